@@ -64,6 +64,8 @@ struct SystemInfoService {
   OsVersion (*os)();
 };
 
+struct ShownPicture;
+
 // The display under the drawing surfaces and window bitmaps: its modes, the picture a window
 // shows, and the clock its vertical blank follows.
 struct DisplayService {
@@ -73,10 +75,9 @@ struct DisplayService {
   std::vector<DisplayMode> (*modes)();
   // Puts the display into an accepted mode for the window (none: the desktop's mode).
   bool (*apply)(Window* window, const DisplayMode* mode);
-  // Shows a picture of 0x00RRGGBB pixels in the window. `vsync`: at the next vertical blank;
-  // `frame`: the window's whole picture is new.
-  void (*show)(Window* window, const uint32_t* picture, int width, int height, bool vsync,
-               bool frame);
+  // Shows what the window shows of the screen, with the display guard held. `vsync`: at the
+  // next vertical blank; `frame`: the window's whole picture is new.
+  void (*show)(Window* window, const ShownPicture& picture, bool vsync, bool frame);
   // The vertical blank's clock in nanoseconds, and a wait until a time on it.
   uint64_t (*nanos)();
   void (*waitUntil)(uint64_t nanos);

@@ -57,13 +57,25 @@ uint32_t PixelToRgb(const PixelCodec& codec, uint32_t pixel) {
   return rgb;
 }
 
+namespace {
+
+bool IsX8R8G8B8(const PixelCodec& codec) {
+  return codec.bytes == 4 && codec.mask[0] == 0xFF0000u && codec.mask[1] == 0xFF00u &&
+         codec.mask[2] == 0xFFu;
+}
+
+bool IsR5G6B5(const PixelCodec& codec) {
+  return codec.bytes == 2 && codec.mask[0] == 0xF800u && codec.mask[1] == 0x07E0u &&
+         codec.mask[2] == 0x001Fu;
+}
+
+}  // namespace
+
 void RowToRgb(const PixelCodec& codec, const uint8_t* pixels, uint32_t* rgb, int count) {
   // The screen formats the window system shows most get a loop of their own.
-  if (codec.bytes == 4 && codec.mask[0] == 0xFF0000u && codec.mask[1] == 0xFF00u &&
-      codec.mask[2] == 0xFFu) {
+  if (IsX8R8G8B8(codec)) {
     for (int i = 0; i < count; ++i) rgb[i] = LoadPixel(pixels + 4 * i, 4) & 0xFFFFFFu;
-  } else if (codec.bytes == 2 && codec.mask[0] == 0xF800u && codec.mask[1] == 0x07E0u &&
-             codec.mask[2] == 0x001Fu) {
+  } else if (IsR5G6B5(codec)) {
     for (int i = 0; i < count; ++i) {
       const uint32_t pixel = LoadPixel(pixels + 2 * i, 2);
       const uint32_t r = (pixel >> 11) & 0x1F, g = (pixel >> 5) & 0x3F, b = pixel & 0x1F;
@@ -100,6 +112,22 @@ uint32_t RgbToPixel(const PixelCodec& codec, uint32_t rgb) {
     pixel |= (Narrow(channel, codec.width[c]) << codec.shift[c]) & codec.mask[c];
   }
   return pixel;
+}
+
+void RowFromRgb(const PixelCodec& codec, const uint32_t* rgb, uint8_t* pixels, int count) {
+  if (IsX8R8G8B8(codec)) {
+    for (int i = 0; i < count; ++i) StorePixel(pixels + 4 * i, 4, rgb[i] & 0xFFFFFFu);
+  } else if (IsR5G6B5(codec)) {
+    for (int i = 0; i < count; ++i) {
+      const uint32_t c = rgb[i];
+      StorePixel(pixels + 2 * i, 2,
+                 ((c >> 8) & 0xF800u) | ((c >> 5) & 0x07E0u) | ((c >> 3) & 0x1Fu));
+    }
+  } else {
+    for (int i = 0; i < count; ++i) {
+      StorePixel(pixels + i * codec.bytes, codec.bytes, RgbToPixel(codec, rgb[i]));
+    }
+  }
 }
 
 }  // namespace kumo::platform

@@ -3,18 +3,42 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "kumo/platform/display_modes.h"
 
 namespace kumo::platform {
 
+// Pixels are stored least significant byte first; on such a processor the common sizes move
+// as one word.
+constexpr bool kLittleEndianHost = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+
 inline uint32_t LoadPixel(const uint8_t* at, int bytes) {
+  if (kLittleEndianHost && bytes == 4) {
+    uint32_t value;
+    std::memcpy(&value, at, 4);
+    return value;
+  }
+  if (kLittleEndianHost && bytes == 2) {
+    uint16_t value;
+    std::memcpy(&value, at, 2);
+    return value;
+  }
   uint32_t value = 0;
   for (int i = 0; i < bytes; ++i) value |= uint32_t{at[i]} << (8 * i);
   return value;
 }
 
 inline void StorePixel(uint8_t* at, int bytes, uint32_t value) {
+  if (kLittleEndianHost && bytes == 4) {
+    std::memcpy(at, &value, 4);
+    return;
+  }
+  if (kLittleEndianHost && bytes == 2) {
+    const uint16_t low = static_cast<uint16_t>(value);
+    std::memcpy(at, &low, 2);
+    return;
+  }
   for (int i = 0; i < bytes; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
@@ -57,5 +81,7 @@ uint32_t PixelToRgb(const PixelCodec& codec, uint32_t pixel);
 void RowToRgb(const PixelCodec& codec, const uint8_t* pixels, uint32_t* rgb, int count);
 // Indexed formats take the nearest palette colour (the lowest index on a tie).
 uint32_t RgbToPixel(const PixelCodec& codec, uint32_t rgb);
+// A run of colours at once, with the same short ways as RowToRgb.
+void RowFromRgb(const PixelCodec& codec, const uint32_t* rgb, uint8_t* pixels, int count);
 
 }  // namespace kumo::platform

@@ -113,41 +113,33 @@ bool CoversShownArea(const Area& area) {
          area.bottom >= shown.bottom;
 }
 
+void ShownPicture::CopyRgb(uint32_t* out, int outPitch) const {
+  const Screen& screen = TheScreen();
+  const int width = area.right - area.left;
+  const PixelCodec codec = MakePixelCodec(screen.format, screen.palette);
+  // What lies outside the display is black.
+  const int left = std::clamp(area.left, 0, screen.mode.width);
+  const int right = std::clamp(area.right, left, screen.mode.width);
+  for (int y = area.top; y < area.bottom; ++y) {
+    uint32_t* row = out + static_cast<size_t>(y - area.top) * outPitch;
+    if (y < 0 || y >= screen.mode.height || left == right) {
+      std::fill(row, row + width, 0u);
+      continue;
+    }
+    std::fill(row, row + (left - area.left), 0u);
+    const uint8_t* pixels = screen.pixels.data() + static_cast<size_t>(y) * screen.pitch;
+    RowToRgb(codec, pixels + left * codec.bytes, row + (left - area.left), right - left);
+    std::fill(row + (right - area.left), row + width, 0u);
+  }
+}
+
 void ShowScreen(bool vsync, bool frame) {
   const Screen& screen = TheScreen();
   Window* window = ShowingWindow();
   if (window == nullptr || screen.mode.width == 0) return;
-  const Area shown = ShownArea(window);
-  const int width = shown.right - shown.left;
-  const int height = shown.bottom - shown.top;
-  if (width <= 0 || height <= 0) return;
-
-  // Kept between presents: a frame's picture is as large as the last one, as a rule.
-  static std::vector<uint32_t>* picture = new std::vector<uint32_t>;
-  // What lies outside the display stays black; a window wholly on it is wholly overwritten.
-  const bool onDisplay = shown.left >= 0 && shown.top >= 0 && shown.right <= screen.mode.width &&
-                         shown.bottom <= screen.mode.height;
-  const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height);
-  try {
-    if (onDisplay) {
-      picture->resize(size);
-    } else {
-      picture->assign(size, 0);
-    }
-  } catch (const std::bad_alloc&) {
-    return;
-  }
-  const PixelCodec codec = MakePixelCodec(screen.format, screen.palette);
-  const int left = std::max(shown.left, 0);
-  const int right = std::min(shown.right, screen.mode.width);
-  for (int y = std::max(shown.top, 0); y < std::min(shown.bottom, screen.mode.height); ++y) {
-    const uint8_t* row = screen.pixels.data() + static_cast<size_t>(y) * screen.pitch;
-    uint32_t* out = picture->data() + static_cast<size_t>(y - shown.top) * width;
-    if (left < right) {
-      RowToRgb(codec, row + left * codec.bytes, out + (left - shown.left), right - left);
-    }
-  }
-  Displays().show(window, picture->data(), width, height, vsync, frame);
+  const ShownPicture picture{ShownArea(window)};
+  if (picture.Width() <= 0 || picture.Height() <= 0) return;
+  Displays().show(window, picture, vsync, frame);
 }
 
 }  // namespace kumo::platform

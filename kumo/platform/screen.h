@@ -54,6 +54,16 @@ bool ChangeScreenMode(Window* window, const DisplayMode* mode);
 // The part of the screen a window shows: all of it while held whole, else the client area.
 Area ShownArea(Window* window);
 
+// What a window shows of the screen, read out when its backend needs it: an area in screen
+// coordinates, which may reach past the screen's edges.
+struct ShownPicture {
+  Area area;
+  int Width() const { return area.right - area.left; }
+  int Height() const { return area.bottom - area.top; }
+  // Writes the area as 0x00RRGGBB rows, `outPitch` pixels apart; outside the screen is black.
+  void CopyRgb(uint32_t* out, int outPitch) const;
+};
+
 // Shows the screen in its window. `vsync`: at the next vertical blank. `frame`: the window's
 // whole picture was just replaced, which the headless backend counts as a presented frame.
 void ShowScreen(bool vsync, bool frame);

@@ -109,8 +109,12 @@ bool StretchBitmap(Window* window, const Area& destination, const BitmapLayout& 
   // are: its rows are copied, which is what the way through RGB would give.
   const bool sameBits = SameColourBits(from, to) && width == sourceWidth;
   const uint32_t colourBits = from.mask[0] | from.mask[1] | from.mask[2];
+  // Drawn at its own width, a row converts as a whole through RGB.
+  const bool wholeRows = !sameBits && width == sourceWidth;
+  std::vector<uint32_t> rowRgb(
+      wholeRows ? static_cast<size_t>(std::max(drawn.right - drawn.left, 0)) : 0);
   std::vector<int> columns;
-  if (!sameBits && drawn.left < drawn.right) {
+  if (!sameBits && !wholeRows && drawn.left < drawn.right) {
     columns.resize(static_cast<size_t>(drawn.right - drawn.left));
     for (int x = drawn.left; x < drawn.right; ++x) {
       columns[x - drawn.left] = NearestSource(x, destination.left, width, source.left, sourceWidth);
@@ -121,9 +125,14 @@ bool StretchBitmap(Window* window, const Area& destination, const BitmapLayout& 
         NearestSource(y, destination.top, height, source.top, source.bottom - source.top);
     const uint8_t* in = bitmap + static_cast<size_t>(sourceY) * layout.pitch;
     uint8_t* out = ScreenRow(placement.originY + y) + (placement.originX + drawn.left) * to.bytes;
+    const uint8_t* first = in + (source.left + drawn.left - destination.left) * from.bytes;
     if (sameBits) {
-      const uint8_t* first = in + (source.left + drawn.left - destination.left) * from.bytes;
       CopyColourBits(first, out, drawn.right - drawn.left, from.bytes, colourBits);
+      continue;
+    }
+    if (wholeRows) {
+      RowToRgb(from, first, rowRgb.data(), drawn.right - drawn.left);
+      RowFromRgb(to, rowRgb.data(), out, drawn.right - drawn.left);
       continue;
     }
     for (int x = drawn.left; x < drawn.right; ++x) {

@@ -177,6 +177,27 @@ inline int DrawSpan(uint8_t* dest, const uint8_t* src, int n, const Blend& b) {
     return n;
   }
   int i = 0;
+  if constexpr (C::kKind == kKindColor32 && C::kOp == kCopy && T == kKey) {
+    // Most of a keyed picture (a background) is opaque: groups of 16 pixels with no key among
+    // them are written without reading the destination. (Groups this long keep the choice
+    // predictable where keyed pixels are scattered.)
+    const __m128i key = _mm_set1_epi32(static_cast<int32_t>(b.key));
+    for (; i + 16 <= n; i += 16) {
+      __m128i s4[4], keyed[4];
+      for (int k = 0; k < 4; ++k) {
+        s4[k] = Load(src + 4 * (i + 4 * k));
+        keyed[k] = _mm_cmpeq_epi32(s4[k], key);
+      }
+      const __m128i any =
+          _mm_or_si128(_mm_or_si128(keyed[0], keyed[1]), _mm_or_si128(keyed[2], keyed[3]));
+      const bool opaque = _mm_movemask_epi8(any) == 0;
+      for (int k = 0; k < 4; ++k) {
+        uint8_t* at = dest + 4 * (i + 4 * k);
+        const __m128i r = Op32<kCopy>(s4[k], s4[k], b);
+        Store(at, opaque ? r : Select(keyed[k], Load(at), r));
+      }
+    }
+  }
   if constexpr (C::kKind == kKindColor32 && T != kAlphaChannel) {
     const __m128i key = _mm_set1_epi32(static_cast<int32_t>(b.key));
     for (; i + 4 <= n; i += 4) {
@@ -208,6 +229,21 @@ inline int DrawSpan(uint8_t* dest, const uint8_t* src, int n, const Blend& b) {
     // A key beyond 16 bits matches no pixel.
     const __m128i key = _mm_set1_epi16(static_cast<int16_t>(b.key));
     const __m128i keyValid = b.key <= 0xFFFFu ? _mm_set1_epi16(-1) : _mm_setzero_si128();
+    if constexpr (C::kOp == kCopy && T == kKey) {
+      // As for 32 bits, 16 pixels at a time.
+      for (; i + 16 <= n; i += 16) {
+        const __m128i s0 = Load(src + 2 * i), s1 = Load(src + 2 * i + 16);
+        const __m128i keyed0 = _mm_and_si128(_mm_cmpeq_epi16(s0, key), keyValid);
+        const __m128i keyed1 = _mm_and_si128(_mm_cmpeq_epi16(s1, key), keyValid);
+        if (_mm_movemask_epi8(_mm_or_si128(keyed0, keyed1)) == 0) {
+          Store(dest + 2 * i, s0);
+          Store(dest + 2 * i + 16, s1);
+        } else {
+          Store(dest + 2 * i, Select(keyed0, Load(dest + 2 * i), s0));
+          Store(dest + 2 * i + 16, Select(keyed1, Load(dest + 2 * i + 16), s1));
+        }
+      }
+    }
     for (; i + 8 <= n; i += 8) {
       const __m128i s = Load(src + 2 * i), d = Load(dest + 2 * i);
       __m128i r = Op16<C::kOp>(s, d, b);

@@ -168,6 +168,30 @@ TEST_F(PutMemImgTest, VectorAndSingleLoopsAgreeExactly) {
       }
 }
 
+// A keyed copy skips reading the destination where a run of pixels holds no key: a key at
+// any place of a long line, or none, keeps exactly that pixel and copies the rest.
+TEST_F(PutMemImgTest, KeyedCopyKeepsExactlyTheKeyedPixelsOfLongLines) {
+  SetDrawState(0, 0, 0xFFFFFF);
+  constexpr int kWidth = 41;  // groups of 16, then single vectors, then single pixels
+  for (int kind : {kKindColor16, kKindColor32}) {
+    const uint32_t colourMask = kind == kKindColor32 ? 0xFFFFFFu : 0xFFFFu;
+    const uint32_t key = kind == kKindColor32 ? 0x123456u : 0xBEEFu;
+    for (int keyed = -1; keyed < kWidth; ++keyed) {
+      SCOPED_TRACE(testing::Message() << "kind " << kind << " key at " << keyed);
+      Image src(kWidth, 1, kind, 0, 0, key), dest(kWidth, 1, kind, 0, 0);
+      for (int x = 0; x < kWidth; ++x) {
+        src.Set(x, 0, x == keyed ? key : (0x010203u * (x + 1)) & colourMask);
+        dest.Set(x, 0, 0x0F0F0Fu & colourMask);
+      }
+      PutMemImg(&dest.m, src.m, 0, 0, 1, nullptr);
+      for (int x = 0; x < kWidth; ++x) {
+        const uint32_t expected = x == keyed ? 0x0F0F0Fu & colourMask : src.Get(x, 0);
+        ASSERT_EQ(dest.Get(x, 0) & colourMask, expected) << x;
+      }
+    }
+  }
+}
+
 TEST(BlendTables, EntriesTruncateTowardZero) {
   const BlendTables& t = GetBlendTables();
   EXPECT_EQ(&t, &GetBlendTables());

@@ -1,7 +1,9 @@
 // The headless display: the desktop of the headless window system and a fixed list of modes, all
-// at 60 Hz; the last picture shown is kept, every whole new picture is a presented frame for the
-// input script, whose shots write it; the vertical blank follows the virtual clock.
+// at 60 Hz; the window shows its part of the screen memory, every whole new picture is a
+// presented frame for the input script, whose shots write it; the vertical blank follows the
+// virtual clock.
 #include <cstdio>
+#include <mutex>
 
 #include "kumo/platform/backend.h"
 #include "kumo/platform/headless/headless_display.h"
@@ -19,8 +21,6 @@ namespace headless {
 namespace {
 
 constexpr int kRefreshRate = 60;
-
-HeadlessPicture gPicture;
 
 bool Available() { return true; }
 
@@ -50,11 +50,22 @@ void WaitUntil(uint64_t nanos) {
   if (IsMainThread() && nanos > VirtualNanos()) SetVirtualNanos(nanos);
 }
 
-void Show(Window*, const uint32_t* picture, int width, int height, bool vsync, bool frame) {
+// The shown area of the screen is read out only when a shot or a test asks for it.
+Area gShown{};
+
+HeadlessPicture ReadShown() {
+  HeadlessPicture picture;
+  const ShownPicture shown{gShown};
+  picture.width = shown.Width();
+  picture.height = shown.Height();
+  picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
+  shown.CopyRgb(picture.pixels.data(), picture.width);
+  return picture;
+}
+
+void Show(Window*, const ShownPicture& picture, bool vsync, bool frame) {
   if (vsync) WaitUntil(NextBlankAfter(Nanos(), TheScreen().mode.refreshRate));
-  gPicture.width = width;
-  gPicture.height = height;
-  gPicture.pixels.assign(picture, picture + static_cast<size_t>(width) * height);
+  gShown = picture.area;
   if (!frame) return;
   // Sending a whole picture to the display takes time, as it does on a real one: a frame
   // presented during a vertical blank ends after it, so the next frame cannot follow in the
@@ -63,14 +74,17 @@ void Show(Window*, const uint32_t* picture, int width, int height, bool vsync, b
   FramePresented();
   std::string file;
   while (TakeShot(&file)) {
-    if (!WritePicturePng(file, gPicture))
+    if (!WritePicturePng(file, ReadShown()))
       std::fprintf(stderr, "shot: cannot write %s\n", file.c_str());
   }
 }
 
 }  // namespace
 
-const HeadlessPicture& PresentedPicture() { return gPicture; }
+HeadlessPicture PresentedPicture() {
+  const std::lock_guard<std::mutex> guard(DisplayGuard());
+  return ReadShown();
+}
 
 }  // namespace headless
 

@@ -1,5 +1,5 @@
-// The headless display keeps the last picture a window showed, for the script's shots and for
-// tests to look at.
+// What the headless display shows: the part of the screen a window last showed, read for the
+// script's shots and for tests to look at.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +13,8 @@ struct HeadlessPicture {
   std::vector<uint32_t> pixels;  // 0x00RRGGBB, rows from the top
 };
 
-// Empty until a window first shows something.
-const HeadlessPicture& PresentedPicture();
+// As the screen holds it now; empty until a window first shows something.
+HeadlessPicture PresentedPicture();
 
 // Writes the picture as a 24-bit RGB PNG; false when the file cannot be written.
 bool WritePicturePng(const std::string& path, const HeadlessPicture& picture);

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "kumo/platform/backend.h"
+#include "kumo/platform/screen.h"
 #include "kumo/platform/sdl/sdl_video.h"
 #include "kumo/platform/window_record.h"
 
@@ -116,12 +117,12 @@ SDL_Texture* TextureOf(SDL_Window* native, SDL_Renderer* renderer, int width, in
   return texture;
 }
 
-void Show(Window* window, const uint32_t* picture, int width, int height, bool vsync, bool) {
+void Show(Window* window, const ShownPicture& picture, bool vsync, bool) {
   SDL_Window* native = Native(window);
   if (native == nullptr) return;
   SDL_Renderer* renderer = RendererOf(native);
   if (renderer == nullptr) return;
-  SDL_Texture* texture = TextureOf(native, renderer, width, height);
+  SDL_Texture* texture = TextureOf(native, renderer, picture.Width(), picture.Height());
   if (texture == nullptr) return;
   // Only a flip that asks for it waits for the display; other presents come after the caller's
   // own wait for the blank.
@@ -129,7 +130,12 @@ void Show(Window* window, const uint32_t* picture, int width, int height, bool v
     gRendererVsync = static_cast<int>(vsync);
     SDL_RenderSetVSync(renderer, gRendererVsync);
   }
-  SDL_UpdateTexture(texture, nullptr, picture, width * 4);
+  // The screen's pixels are converted straight into the texture.
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return;
+  picture.CopyRgb(static_cast<uint32_t*>(pixels), pitch / 4);
+  SDL_UnlockTexture(texture);
   SDL_RenderClear(renderer);
   SDL_RenderCopy(renderer, texture, nullptr, nullptr);
   SDL_RenderPresent(renderer);

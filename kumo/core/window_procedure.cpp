@@ -3,6 +3,7 @@
 #include "kumo/core/system_record.h"
 #include "kumo/core/text_input.h"
 #include "kumo/core/window.h"
+#include "kumo/image/graph_handles.h"
 #include "kumo/platform/window.h"
 #include "kumo/platform/window_bitmaps.h"
 #include "kumo/render/display.h"
@@ -27,17 +28,34 @@ void PostCloseOnce(platform::Window* window) {
 }
 
 // Activation gained or lost.
-void Activate(uintptr_t wParam) {
+void Activate(platform::Window* window, uintptr_t wParam) {
   SystemRecord& system = System();
   system.active = (wParam & 0xFFFF) != 0 ? 1 : 0;
+  // While the window is being made, nothing else is there to follow it.
+  if (system.window == nullptr) return;
+  const bool fullScreen = system.settings.windowMode == 0;
   if (system.active == 1) {
+    RestoreLostSurfaces();
     // Full screen after start-up: the keyboard is taken again, unless the window is minimised.
-    if (system.initialised == 1 && system.settings.windowMode == 0 && HighWord(wParam) == 0) {
-      InputReacquire();
+    if (system.initialised == 1 && fullScreen && HighWord(wParam) == 0) InputReacquire();
+    InputReacquire();
+  } else if (fullScreen && DisplayModeChanged() != 0) {
+    // A full screen left in software mode hands the desktop its mode back and steps aside.
+    if (IsSoftwareRender() != 0) {
+      RestoreDesktopMode();
+      platform::MinimizeTopWindow(window);
     }
+    // A display object still holding its mode comes back through the restore handler; without
+    // one the screens could not be made again, so the program ends.
+    if (DisplayModeChanged() != 0 && DisplayObjectExists() &&
+        GraphicsSettings().restoreHandler == nullptr) {
+      LogWrite("復元関数が登録されていないため終了します\n");
+      PostCloseOnce(window);
+      return;
+    }
+  } else {
+    InputReacquire();
   }
-  // Whether gained or lost, the input devices follow the window's activation.
-  InputReacquire();
   if (system.closePosted == 0) InputActivationHook();
 }
 
@@ -105,10 +123,10 @@ intptr_t LibraryWindowProcedure(platform::Window* window, uint32_t message, uint
   SystemRecord& system = System();
   switch (message) {
     case platform::WM_ACTIVATE:
-      Activate(wParam);
+      Activate(window, wParam);
       break;
     case platform::WM_ACTIVATEAPP:
-      if (wParam == 0) Activate(0);
+      if (wParam == 0) Activate(window, 0);
       break;
     case platform::WM_CLOSE:
       LogWrite("ウインドウを閉じようとしています\n");

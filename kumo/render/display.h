@@ -20,6 +20,12 @@ int EndDirectDraw();
 int ChangeScreenMode(int width, int height, int depth, int force, int refreshRate);
 // Makes the screens again for a desktop that changed under a window.
 void RebuildScreenSurfaces();
+// Gives the desktop back its own mode.
+void RestoreDesktopMode();
+// 1 while the display is in a mode other than the desktop's.
+int DisplayModeChanged();
+// Whether the display object is there (not in software mode, nor before or after the display).
+bool DisplayObjectExists();
 
 // 0 selects software rendering for good; with the display up, the screens are made again.
 int SetUseSoftwareRender(int hardware);

@@ -78,16 +78,6 @@ bool SetDisplayToMode(const ScreenModeValues& values) {
   return (values.refreshRate != 0 && SetDisplayTo(values, true)) || SetDisplayTo(values, false);
 }
 
-void RestoreDesktopMode() {
-  DisplayState& display = TheDisplay();
-  if (display.software != 0) {
-    platform::RestoreDesktopDisplayMode();
-  } else {
-    platform::RestoreDisplayMode(display.display);
-  }
-  display.displayModeChanged = 0;
-}
-
 // The first mode: the window's display is shared with the desktop (window mode, at the
 // desktop's depth) or taken whole and put into the mode. -1 when it cannot be.
 int SetScreenMode() {
@@ -199,6 +189,20 @@ void AnalyseDisplayFormat() {
 }
 
 }  // namespace
+
+void RestoreDesktopMode() {
+  DisplayState& display = TheDisplay();
+  if (display.software != 0) {
+    platform::RestoreDesktopDisplayMode();
+  } else {
+    platform::RestoreDisplayMode(display.display);
+  }
+  display.displayModeChanged = 0;
+}
+
+int DisplayModeChanged() { return TheDisplay().displayModeChanged; }
+
+bool DisplayObjectExists() { return TheDisplay().display != nullptr; }
 
 int ChangeScreenMode(int width, int height, int depth, int force, int refreshRate) {
   DisplayState& display = TheDisplay();

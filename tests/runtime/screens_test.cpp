@@ -6,6 +6,7 @@
 #include "kumo/core/api_lock.h"
 #include "kumo/core/bodies.h"
 #include "kumo/core/system_record.h"
+#include "kumo/core/window.h"
 #include "kumo/image/color_format.h"
 #include "kumo/image/graph_handles.h"
 #include "kumo/image/graph_image.h"
@@ -342,6 +343,48 @@ TEST_F(ScreensTest, AnEightBitScreenIsDrawnThroughAWorkSurfaceInPaletteColours) 
   kumo::GetColorRGB(static_cast<uint32_t>(MakeColor(127, 0, 0)), &red, &green, &blue);
   EXPECT_EQ(PicturePixel(20, 10), static_cast<uint32_t>(red << 16 | green << 8 | blue));
   EXPECT_EQ(PicturePixel(30, 10), 0u);
+}
+
+// Hands the window procedure an activation change, as the window system does.
+void Activate(bool active) {
+  kumo::LibraryWindowProcedure(System().window, platform::WM_ACTIVATE, active ? 1 : 0, 0);
+}
+
+// Losing activation in full screen: software mode gives the desktop its mode back; the display
+// object keeps its mode while a restore handler is there to bring the graphics back, and without
+// one the program is told to close.
+TEST_F(ScreensTest, LosingActivationInFullScreenLeavesTheModeOrClosesWithoutARestoreHandler) {
+  Start(false, true);
+  ASSERT_EQ(kumo::DisplayModeChanged(), 1);
+  Activate(false);
+  EXPECT_EQ(kumo::DisplayModeChanged(), 0);
+  EXPECT_EQ(platform::CurrentDisplayMode(), platform::DesktopDisplayMode());
+  EXPECT_EQ(System().closePosted, 0);
+  Activate(true);
+  Stop();
+
+  Start(false, false);
+  ASSERT_EQ(kumo::DisplayModeChanged(), 1);
+  Activate(false);
+  EXPECT_EQ(kumo::DisplayModeChanged(), 1);
+  EXPECT_EQ(System().closePosted, 0);
+  Activate(true);
+  kumo::GraphicsSettings().restoreHandler = nullptr;
+  Activate(false);
+  EXPECT_EQ(System().closePosted, 1);
+  EXPECT_EQ(LogLines().back(), "復元関数が登録されていないため終了します");
+  Stop();
+}
+
+// Coming back, the screens that were lost meanwhile are restored.
+TEST_F(ScreensTest, RegainingActivationRestoresTheLostScreens) {
+  Start(true, false);
+  Activate(false);
+  platform::LoseAllSurfaces();
+  ASSERT_EQ(platform::SurfaceLostState(TheDisplay().back), platform::kDrawSurfaceLost);
+  Activate(true);
+  EXPECT_EQ(platform::SurfaceLostState(TheDisplay().primary), platform::kDrawOk);
+  EXPECT_EQ(platform::SurfaceLostState(TheDisplay().back), platform::kDrawOk);
 }
 
 }  // namespace

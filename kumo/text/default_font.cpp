@@ -49,9 +49,9 @@ int SyncDefaultFont() {
   ReleaseFontHandle(state.handle);
   const DefaultFontSettings& settings = state.settings;
   const int edgeSize = (settings.fontType & kFontEdged) != 0 ? settings.edgeSize : -1;
-  state.handle = CreateFontToHandle(settings.face, settings.size, settings.thickness,
-                                    settings.fontType, settings.charSetIndex, edgeSize,
-                                    settings.italic, -1, -1);
+  state.handle =
+      CreateFontToHandle(settings.face, settings.size, settings.thickness, settings.fontType,
+                         settings.charSetIndex, edgeSize, settings.italic, -1, -1);
   return 0;
 }
 

@@ -55,8 +55,8 @@ void FreeFont(int slot) {
 
 // The outline font of the request, trying the fall-backs a face the system cannot make asks for.
 platform::OutlineFont* MakeOutline(const FontRecord& font, int charSet) {
-  platform::OutlineFontRequest request{font.face, font.size, font.thickness * 100,
-                                       font.italic != 0, charSet};
+  platform::OutlineFontRequest request{font.face, font.size, font.thickness * 100, font.italic != 0,
+                                       charSet};
   if (font.face[0] != '\0') {
     for (const int set : {charSet, 1, 128}) {
       request.charSet = set;
@@ -92,8 +92,8 @@ void MeasureCells(FontRecord* font) {
 int MakeMemoryCache(FontRecord* font) {
   const int cell = font->cellSize;
   font->cacheBitsPerPixel = font->fontType == 0 ? 1 : 8;
-  font->slotCount = std::clamp(kFontCacheBytes / (cell * cell), kMinMemoryCacheSlots,
-                               kGlyphSlotLimit);
+  font->slotCount =
+      std::clamp(kFontCacheBytes / (cell * cell), kMinMemoryCacheSlots, kGlyphSlotLimit);
   font->cacheWidth = cell;
   font->cacheHeight = cell * font->slotCount;
   font->cellsPerColumn = font->slotCount;
@@ -147,7 +147,8 @@ int CreateFontToHandle(const char* face, int size, int thickness, int fontType, 
   if (thickness == -1) thickness = 6;
   if (charSetIndex == -1) charSetIndex = System().oemCodePage;
   if (fontType < 0 || fontType > 3 || charSetIndex < 0 || charSetIndex > 2 ||
-      edgeSize > kMaxEdgeSize || (face != nullptr && std::strlen(face) >= sizeof FontRecord::face)) {
+      edgeSize > kMaxEdgeSize ||
+      (face != nullptr && std::strlen(face) >= sizeof FontRecord::face)) {
     LogWriteFormat("フォントの設定が異常です 種類 %d 文字セット %d 縁の太さ %d", fontType,
                    charSetIndex, edgeSize);
     return -1;
@@ -178,8 +179,8 @@ int CreateFontToHandle(const char* face, int size, int thickness, int fontType, 
   font->size = size;
   font->thickness = thickness;
   font->italic = italic;
-  font->checkNumber = checkNumber != -1 ? (checkNumber & (kCheckNumberLimit - 1))
-                                        : NextCheckNumber();
+  font->checkNumber =
+      checkNumber != -1 ? (checkNumber & (kCheckNumberLimit - 1)) : NextCheckNumber();
   const int handle = FontHandleOf(slotIndex, font->checkNumber);
   if (face != nullptr) std::strcpy(font->face, face);
 

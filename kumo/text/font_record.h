@@ -27,10 +27,10 @@ struct GlyphCodeEntry;
 
 struct GlyphSlot {
   int16_t inUse;
-  int16_t xOffset;   // from the pen to the picture's left edge
-  int16_t yOffset;   // from the top of the line to the picture's top edge
-  int16_t advance;   // how far the pen moves on
-  int32_t slotIndex;  // the cell this slot owns; -1 for the spare slot after the last
+  int16_t xOffset;        // from the pen to the picture's left edge
+  int16_t yOffset;        // from the top of the line to the picture's top edge
+  int16_t advance;        // how far the pen moves on
+  int32_t slotIndex;      // the cell this slot owns; -1 for the spare slot after the last
   int16_t width, height;  // the picture; for edged fonts both edges included
   GlyphCodeEntry* code;   // the lookup entry that points here
 };

@@ -40,10 +40,12 @@ void RenderGlyph(FontRecord* font, const TextChar& character, int ascent, GlyphS
   uint8_t* cellRows =
       font->cachePixels + static_cast<size_t>(slot->slotIndex) * cell * font->cachePitch;
   std::memset(cellRows, 0, static_cast<size_t>(cell) * font->cachePitch);
-  const platform::GlyphForm form =
-      (font->fontType & kFontSmooth) != 0 ? platform::GlyphForm::kLevels17 : platform::GlyphForm::kInk;
+  const platform::GlyphForm form = (font->fontType & kFontSmooth) != 0
+                                       ? platform::GlyphForm::kLevels17
+                                       : platform::GlyphForm::kInk;
   platform::GlyphBitmap glyph{};
-  const bool drawn = platform::RenderOutlineGlyph(font->outline, OutlineCode(character), form, &glyph);
+  const bool drawn =
+      platform::RenderOutlineGlyph(font->outline, OutlineCode(character), form, &glyph);
   if (IsSpaceChar(character) || !drawn) {
     // A character the face lacks (or bytes that are no character) leaves a gap: half the size
     // for one byte, the size for two.

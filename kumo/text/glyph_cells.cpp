@@ -55,7 +55,9 @@ void RasteriseGlyph(const platform::GlyphBitmap& glyph, int fontType, int edgeSi
   const int h = std::clamp(glyph.height, 0, std::max(cell.size - 2 * edge, 0));
   *width = w;
   *height = h;
-  auto at = [&](int x, int y) -> uint8_t& { return cell.pixels[(y + edge) * cell.pitch + x + edge]; };
+  auto at = [&](int x, int y) -> uint8_t& {
+    return cell.pixels[(y + edge) * cell.pitch + x + edge];
+  };
 
   if (fontType == 0) {
     const int bytes = std::min((w + 7) / 8, cell.pitch);

@@ -1,5 +1,7 @@
 // Drawing and measuring text on the current draw target: plain text written straight into the
 // target's pixels, blended or smooth text through the font's draw screen.
+#include "kumo/text/print_text.h"
+
 #include <algorithm>
 
 #include "kumo/core/bodies.h"
@@ -14,7 +16,6 @@
 #include "kumo/support/log.h"
 #include "kumo/text/font_record.h"
 #include "kumo/text/fonts.h"
-#include "kumo/text/print_text.h"
 #include "kumo/text/text_run.h"
 
 namespace kumo {
@@ -55,8 +56,8 @@ int PrintThroughDrawScreen(int x, int y, const char* text, int color, int handle
   MEMIMG* screen = &font->drawScreen;
   const SavedDrawArea saved = SaveDrawArea();
   const uint32_t brightness = gDrawState.brightness;
-  const Rect area = Intersection({0, 0, size.width, size.height},
-                                 {0, 0, screen->width, screen->height});
+  const Rect area =
+      Intersection({0, 0, size.width, size.height}, {0, 0, screen->width, screen->height});
   SetDrawArea(area);
   if (screen->hasAlpha != 0) {
     screen->colorKey = 0;
@@ -76,10 +77,11 @@ int PrintThroughDrawScreen(int x, int y, const char* text, int color, int handle
   SetBrightnessColor(0xFFFFFF);
   const Rect placed = Intersection(saved.area, {x, y, x + size.width, y + size.height});
   SetDrawArea(placed);
-  const int result = IsEmpty(placed) ? 0 : OnTargetPixels(placed, [&](MEMIMG* image, int ox, int oy, const Rect&) {
-    PutMemImg(image, *screen, x - ox, y - oy, 1, nullptr);
-    return 0;
-  });
+  const int result =
+      IsEmpty(placed) ? 0 : OnTargetPixels(placed, [&](MEMIMG* image, int ox, int oy, const Rect&) {
+        PutMemImg(image, *screen, x - ox, y - oy, 1, nullptr);
+        return 0;
+      });
   RestoreDrawArea(saved);
   SetBrightnessColor(brightness);
   return result;

@@ -44,16 +44,24 @@ int RenderTextRun(int draw, int x, int y, const char* text, int color, MEMIMG* t
   }
   const bool drawing = draw != 0 && target != nullptr;
   const GlyphColors colors = drawing ? TextRunColors(*target, color, edgeColor) : GlyphColors{};
-  TextChar characters[kRunCharacters];
-  int count = 0;
-  SplitTextChars(fontHandle, text, byteLimit, characters, &count);
+  // A long text goes in runs of up to kRunCharacters characters, each split and cached in one
+  // batch, so that every character of it is measured and drawn.
+  const int length = static_cast<int>(std::strlen(text));
+  const int limit = byteLimit < 0 || byteLimit > length ? length : byteLimit;
   int pen = 0;
-  for (int i = 0; i < count; ++i) {
-    const GlyphSlot* slot = FindGlyph(fontHandle, font, characters[i]);
-    if (drawing && !IsSpaceChar(characters[i]) && (slot->width != 0 || slot->height != 0)) {
-      PutGlyph(target, clip, *font, *slot, x + pen + slot->xOffset, y + slot->yOffset, colors);
+  for (int offset = 0; offset < limit;) {
+    TextChar characters[kRunCharacters];
+    int count = 0;
+    SplitTextChars(fontHandle, text + offset, limit - offset, characters, &count);
+    for (int i = 0; i < count; ++i) {
+      const TextChar& character = characters[i];
+      const GlyphSlot* slot = FindGlyph(fontHandle, font, character);
+      if (drawing && !IsSpaceChar(character) && (slot->width != 0 || slot->height != 0)) {
+        PutGlyph(target, clip, *font, *slot, x + pen + slot->xOffset, y + slot->yOffset, colors);
+      }
+      pen += slot->advance;
+      offset += character.bytes[1] != 0 ? 2 : 1;
     }
-    pen += slot->advance;
   }
   if (sizeOut != nullptr) *sizeOut = {pen, font->lineHeight};
   return pen;

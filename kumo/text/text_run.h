@@ -16,10 +16,11 @@ struct TextSize {
 };
 
 // With `draw` 0 only measures; otherwise draws into `target`, clipped to `clip`, with the first
-// line's top-left corner at (x, y). `byteLimit` -1 takes the whole text; at most the first 256
-// characters are taken. `sizeOut` (may be none) receives the pen advance and the line height.
+// line's top-left corner at (x, y). `byteLimit` -1 takes the whole text. `sizeOut` (may be none)
+// receives the pen advance and the line height.
 // The pen advance in pixels, or -1 for an invalid font or no graphics system.
 int RenderTextRun(int draw, int x, int y, const char* text, int color, MEMIMG* target,
-                  const Rect& clip, int fontHandle, int edgeColor, int byteLimit, TextSize* sizeOut);
+                  const Rect& clip, int fontHandle, int edgeColor, int byteLimit,
+                  TextSize* sizeOut);
 
 }  // namespace kumo

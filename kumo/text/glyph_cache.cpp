@@ -97,7 +97,9 @@ int ResetGlyphCache(int handle) {
 
 int SplitTextChars(int handle, const char* text, int byteLimit, TextChar* outList, int* outCount) {
   FontRecord* font = GetFontRecord(handle);
-  if (font == nullptr) return -1;
+  if (font == nullptr || text == nullptr) return -1;
+  static TextChar ownList[kRunCharacters];
+  if (outList == nullptr) outList = ownList;
   const auto* bytes = reinterpret_cast<const uint8_t*>(text);
   const int length = static_cast<int>(std::strlen(text));
   const int limit = byteLimit < 0 || byteLimit > length ? length : byteLimit;

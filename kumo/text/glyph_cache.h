@@ -29,8 +29,9 @@ int IsLeadByte(const uint8_t* byte, int charSetIndex);
 int ResetGlyphCache(int handle);
 
 // Splits the first `byteLimit` bytes of `text` (-1: all of it) into at most kRunCharacters
-// characters in `outList` and rasterises the uncached ones in one batch. `outCount` (may be
-// none) receives the number of characters. 0, or -1 for an invalid handle.
+// characters in `outList` (none: a list of the cache's own) and rasterises the uncached ones in
+// one batch. `outCount` (may be none) receives the number of characters. 0, or -1 for an invalid
+// handle or no text.
 int SplitTextChars(int handle, const char* text, int byteLimit, TextChar* outList, int* outCount);
 
 // Rasterises `count` characters into cells; the slot of the last one, or none for an invalid

@@ -21,7 +21,6 @@
 
 namespace {
 
-using kumo::DefaultFontHandle;
 using kumo::FontRecord;
 using kumo::GetFontRecord;
 using kumo::draw_test::SetStorePixel;
@@ -151,8 +150,8 @@ TEST_F(TextTest, CreationNormalisesTheTypeAndSizesTheCacheFromTheMetrics) {
 TEST_F(TextTest, RestoringFontsKeepsEveryHandleAndEmptiesTheCaches) {
   const int a = NewFont(12, 0), b = NewFont(30, 1), c = NewFont(40, 3);
   ASSERT_EQ(PrintText(0, 0, "abc", kWhite16, 0), 0);
-  EXPECT_GT(GetFontRecord(DefaultFontHandle())->nextSlot, 0);
-  const int defaultFont = DefaultFontHandle();
+  EXPECT_GT(GetFontRecord(kumo::DefaultFontHandle())->nextSlot, 0);
+  const int defaultFont = kumo::DefaultFontHandle();
   Locked([] {
     kumo::RestoreAllFonts();
     return 0;
@@ -165,39 +164,39 @@ TEST_F(TextTest, RestoringFontsKeepsEveryHandleAndEmptiesTheCaches) {
 }
 
 TEST_F(TextTest, TheDefaultFontFollowsItsSettingsAndIsKeptWhileTheyStay) {
-  const int first = DefaultFontHandle();
+  const int first = kumo::DefaultFontHandle();
   ASSERT_NE(first, -1);
   EXPECT_EQ(SetDefaultFontSize(16), 0);
   EXPECT_EQ(SetDefaultFontWeight(6), 0);
   EXPECT_EQ(SetDefaultFontStyle(0), 0);
-  EXPECT_EQ(DefaultFontHandle(), first);
+  EXPECT_EQ(kumo::DefaultFontHandle(), first);
   EXPECT_EQ(Locked(kumo::SyncDefaultFont), 0);
-  EXPECT_EQ(DefaultFontHandle(), first);
+  EXPECT_EQ(kumo::DefaultFontHandle(), first);
 
   EXPECT_EQ(SetDefaultFontSize(30), 0);
-  const int resized = DefaultFontHandle();
+  const int resized = kumo::DefaultFontHandle();
   EXPECT_NE(resized, first);
   int size = 0, thickness = 0;
   EXPECT_EQ(kumo::GetFontInfo(resized, nullptr, &size, &thickness), 0);
   EXPECT_EQ(size, 30);
   EXPECT_EQ(thickness, 6);
   EXPECT_EQ(SetDefaultFontStyle(1), 0);
-  EXPECT_EQ(GetFontRecord(DefaultFontHandle())->fontType, 1);
+  EXPECT_EQ(GetFontRecord(kumo::DefaultFontHandle())->fontType, 1);
 
   // A screen-mode change makes every font again and gives the default font its size back.
   EXPECT_EQ(SetDefaultFontWeight(9), 0);
   EXPECT_EQ(ChangeWindowMode(1), 0);
-  EXPECT_EQ(kumo::GetFontInfo(DefaultFontHandle(), nullptr, &size, &thickness), 0);
+  EXPECT_EQ(kumo::GetFontInfo(kumo::DefaultFontHandle(), nullptr, &size, &thickness), 0);
   EXPECT_EQ(size, 30);
   EXPECT_EQ(thickness, 9);
   EXPECT_EQ(SetDefaultFontSize(-1), 0);
-  EXPECT_EQ(GetFontRecord(DefaultFontHandle())->size, 16);
+  EXPECT_EQ(GetFontRecord(kumo::DefaultFontHandle())->size, 16);
 }
 
 TEST_F(TextTest, ASecondDrawOfTheSameTextRasterisesNothing) {
   Canvas(200, 40);
   ASSERT_EQ(PrintText(0, 0, "Abc Ab", kWhite16, 0), 0);
-  const FontRecord* font = GetFontRecord(DefaultFontHandle());
+  const FontRecord* font = GetFontRecord(kumo::DefaultFontHandle());
   // A, b, c, the space, and A and b once more: a batch keeps its duplicates.
   EXPECT_EQ(font->nextSlot, 6);
   ASSERT_EQ(PrintText(0, 20, "Abc Ab", kWhite16, 0), 0);
@@ -313,7 +312,7 @@ TEST_F(TextTest, SmoothAndBlendedTextGoThroughTheDrawScreen) {
   ASSERT_EQ(SetDefaultFontStyle(2), 0);
   ASSERT_EQ(SetDefaultFontSize(30), 0);
   ASSERT_EQ(PrintText(5, 5, "O", kWhite16, 0), 0);
-  FontRecord* smooth = GetFontRecord(DefaultFontHandle());
+  FontRecord* smooth = GetFontRecord(kumo::DefaultFontHandle());
   EXPECT_EQ(smooth->drawScreen.magic, kumo::kMemImgMagic);
   EXPECT_EQ(smooth->drawScreen.hasAlpha, 1);
   // Full coverage is alpha 240: nearly white; the antialiased rim lies between.
@@ -330,8 +329,8 @@ TEST_F(TextTest, SmoothAndBlendedTextGoThroughTheDrawScreen) {
 
   // Plain text under a blend mode: the draw screen's colour key moves off the text colour first.
   ASSERT_EQ(SetDefaultFontStyle(0), 0);
-  FontRecord* plain = GetFontRecord(DefaultFontHandle());
-  ASSERT_EQ(Locked([] { return kumo::CreateFontDrawTargets(DefaultFontHandle()); }), 0);
+  FontRecord* plain = GetFontRecord(kumo::DefaultFontHandle());
+  ASSERT_EQ(Locked([] { return kumo::CreateFontDrawTargets(kumo::DefaultFontHandle()); }), 0);
   plain->drawScreen.colorKey = kWhite16;
   kumo::SetBlendMode(2, 255);
   ASSERT_EQ(PrintText(65, 5, "O", kWhite16, 0), 0);

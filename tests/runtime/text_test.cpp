@@ -10,12 +10,14 @@
 #include "kumo/core/bodies.h"
 #include "kumo/image/graph_handles.h"
 #include "kumo/platform/outline_fonts.h"
+#include "kumo/render/display.h"
 #include "kumo/render/draw_state.h"
 #include "kumo/render/draw_target.h"
 #include "kumo/text/font_record.h"
 #include "kumo/text/fonts.h"
 #include "kumo/text/print_text.h"
 #include "kumo/text/text_run.h"
+#include "tests/platform/display_fixture.h"
 #include "tests/render/draw_fixture.h"
 #include "tests/runtime/library_fixture.h"
 
@@ -341,6 +343,29 @@ TEST_F(TextTest, SmoothAndBlendedTextGoThroughTheDrawScreen) {
     for (int x = 60; x < 120; ++x) white += StorePixel(canvas, x, y) == kWhite16 ? 1 : 0;
   }
   EXPECT_GT(white, 20);
+}
+
+// An 8-bit screen has no smooth fonts; text reaches its palette surface through the converted
+// view in the palette's white.
+TEST_F(TextTest, OnAnEightBitScreenFontsAreNotSmoothAndTextUsesThePalette) {
+  ASSERT_EQ(Locked([] { return kumo::ChangeScreenMode(-1, -1, 8, 0, -1); }), 0);
+  ASSERT_EQ(SetDefaultFontStyle(2), 0);
+  EXPECT_EQ(GetFontRecord(kumo::DefaultFontHandle())->fontType, 0);
+  ASSERT_EQ(SetDrawTarget(-2), 0);
+  ClearScreen();
+  const uint32_t white = static_cast<uint32_t>(MakeColor(255, 255, 255));
+  ASSERT_EQ(PrintText(10, 10, "H", static_cast<int>(white), 0), 0);
+  ASSERT_EQ(FlipScreen(), 0);
+  int ink = 0, other = 0;
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 40; ++x) {
+      const uint32_t pixel = platform::PixelAt(kumo::TheDisplay().primary, x, y);
+      ink += pixel == white ? 1 : 0;
+      other += pixel != white && pixel != static_cast<uint32_t>(MakeColor(0, 0, 0)) ? 1 : 0;
+    }
+  }
+  EXPECT_GT(ink, 20);
+  EXPECT_EQ(other, 0);
 }
 
 TEST_F(TextTest, BadHandlesAndEmptyTextsDrawNothing) {

@@ -7,6 +7,7 @@
 #include "kumo/platform/outline_fonts.h"
 #include "kumo/render/display.h"
 #include "kumo/support/log.h"
+#include "kumo/support/strings.h"
 #include "kumo/text/glyph_cells.h"
 
 namespace kumo {
@@ -79,11 +80,6 @@ void RenderGlyph(FontRecord* font, const TextChar& character, int ascent, GlyphS
 
 }  // namespace
 
-int IsLeadByte(const uint8_t* byte, int charSetIndex) {
-  if (charSetIndex == 2) return *byte >= 0x80 ? 1 : 0;
-  return static_cast<uint8_t>((*byte ^ 0x20) + 0x5F) < 0x3C ? 1 : 0;
-}
-
 int ResetGlyphCache(int handle) {
   FontRecord* font = GetFontRecord(handle);
   if (font == nullptr) return -1;
@@ -101,6 +97,9 @@ int SplitTextChars(int handle, const char* text, int byteLimit, TextChar* outLis
   static TextChar ownList[kRunCharacters];
   if (outList == nullptr) outList = ownList;
   const auto* bytes = reinterpret_cast<const uint8_t*>(text);
+  // Hangul texts take every byte from 0x80 up as a lead byte.
+  const CharacterSet set =
+      font->charSetIndex == 2 ? CharacterSet::AllHighBytes : CharacterSet::ShiftJis;
   const int length = static_cast<int>(std::strlen(text));
   const int limit = byteLimit < 0 || byteLimit > length ? length : byteLimit;
   TextChar batch[kRunCharacters];
@@ -108,7 +107,7 @@ int SplitTextChars(int handle, const char* text, int byteLimit, TextChar* outLis
   for (int i = 0; i < limit && count < kRunCharacters;) {
     TextChar character{{bytes[i], 0, 0}};
     // A lead byte takes the byte after it, unless the text ends there.
-    if (IsLeadByte(bytes + i, font->charSetIndex) != 0 && bytes[i + 1] != 0) {
+    if (IsLeadByte(bytes[i], set) && bytes[i + 1] != 0) {
       character.bytes[1] = bytes[i + 1];
       i += 2;
     } else {

@@ -22,9 +22,6 @@ inline bool IsSpaceChar(const TextChar& character) {
          (character.bytes[0] == 0x81 && character.bytes[1] == 0x40);
 }
 
-// 1 when the byte starts a two-byte character of the character set (index 2: Hangul).
-int IsLeadByte(const uint8_t* byte, int charSetIndex);
-
 // Forgets every cached glyph. 0, or -1 for an invalid handle.
 int ResetGlyphCache(int handle);
 

@@ -355,11 +355,10 @@ TEST_F(TextTest, OnAnEightBitScreenFontsAreNotSmoothAndTextUsesThePalette) {
   ClearScreen();
   const uint32_t white = static_cast<uint32_t>(MakeColor(255, 255, 255));
   ASSERT_EQ(PrintText(10, 10, "H", static_cast<int>(white), 0), 0);
-  ASSERT_EQ(FlipScreen(), 0);
   int ink = 0, other = 0;
   for (int y = 0; y < 40; ++y) {
     for (int x = 0; x < 40; ++x) {
-      const uint32_t pixel = platform::PixelAt(kumo::TheDisplay().primary, x, y);
+      const uint32_t pixel = platform::PixelAt(kumo::TheDisplay().back, x, y);
       ink += pixel == white ? 1 : 0;
       other += pixel != white && pixel != static_cast<uint32_t>(MakeColor(0, 0, 0)) ? 1 : 0;
     }

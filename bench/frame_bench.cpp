@@ -1,97 +1,24 @@
 // The battle scene's whole frame on the headless backend: clearing the screen, the game's own
 // battle update with both fighters drawn, and presenting, in software mode and in hardware mode
 // without a 3D device. Beside them memcpy of the bytes such a frame must touch at least.
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bench/peer_ratio.h"
-#include "game/game_state.h"
-#include "game/media.h"
+#include "bench/running_game.h"
 #include "game/scenes.h"
-#include "game/title_result.h"
 #include "kumo/kumo.h"
 #include "kumo/render/display.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using kumo::bench::RunningGame;
 
 constexpr int kScreenWidth = 640, kScreenHeight = 480;
 constexpr int kSpriteWidth = 192, kSpriteHeight = 64;  // a fighter's animation cell
 constexpr int kLabelWidth = 60, kLabelHeight = 72;     // "1P" and "2P" above them
-
-// A temporary working directory with a link to the source tree's media, so that the game's
-// "media\..." paths resolve and the library's Log.txt lands out of the way.
-class MediaDirectory {
- public:
-  MediaDirectory() : previous_(fs::current_path()) {
-    std::string pattern = (fs::temp_directory_path() / "kumo-frame-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return;
-    path_ = pattern;
-    fs::create_directory_symlink(fs::path(KUMO_SOURCE_DIR) / "media", path_ / "media");
-    fs::current_path(path_);
-  }
-  ~MediaDirectory() {
-    if (path_.empty()) return;
-    fs::current_path(previous_);
-    fs::remove_all(path_);  // removes the link, not the media it points to
-  }
-  bool Ready() const { return !path_.empty(); }
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path previous_;
-  fs::path path_;
-};
-
-// The library started as the game starts it, windowed, with the media loaded and a battle
-// begun; ended again when it goes.
-class RunningGame {
- public:
-  explicit RunningGame(bool software) {
-    if (!directory_.Ready()) {
-      error_ = "no temporary directory";
-      return;
-    }
-    // The window-class claim is kept in the runtime directory; a private one keeps a game or
-    // test running elsewhere on the machine from refusing this start.
-    setenv("XDG_RUNTIME_DIR", directory_.Path().c_str(), 1);
-    if (software) kumo::SetUseSoftwareRender(0);
-    ChangeWindowMode(1);
-    if (InitLibrary() == -1) {
-      error_ = "InitLibrary failed";
-      return;
-    }
-    started_ = true;
-    if (kumo::IsSoftwareRender() != (software ? 1 : 0)) {
-      // Software mode, once chosen, holds for the rest of the process.
-      error_ = "the library did not start in the mode asked for";
-      return;
-    }
-    game::Game() = game::GameState{};
-    SetDrawTarget(-2);
-    if (game::LoadMedia() == -1) {
-      error_ = "LoadMedia failed";
-      return;
-    }
-    game::StartBattle();
-  }
-  ~RunningGame() {
-    if (started_) EndLibrary();
-  }
-  // Why the game could not be started, or none.
-  const char* Error() const { return error_; }
-
- private:
-  MediaDirectory directory_;
-  bool started_ = false;
-  const char* error_ = nullptr;
-};
 
 void RunBattleFrame(benchmark::State& state, bool software) {
   RunningGame running(software);

@@ -1,16 +1,17 @@
 // Making the default font again (as the result screen does twice a frame) against finding and
 // opening its face anew with fontconfig and FreeType; and one glyph's bitmap against FreeType
 // loading and rendering it alone.
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 
 #include FT_FREETYPE_H
 
+#include "bench/default_face_file.h"
 #include "bench/peer_ratio.h"
 #include "kumo/platform/outline_fonts.h"
 
 namespace {
 
+using kumo::bench::DefaultFaceFile;
 using kumo::platform::CreateOutlineFont;
 using kumo::platform::GlyphBitmap;
 using kumo::platform::GlyphForm;
@@ -20,23 +21,6 @@ using kumo::platform::RenderOutlineGlyph;
 
 constexpr int kHeight = 16;
 constexpr int kWeight = 600;  // the library's default thickness
-
-// The file fontconfig gives for IPA Gothic.
-std::string DefaultFaceFile() {
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("IPAGothic"));
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* face = FcFontMatch(nullptr, pattern, &result);
-  FcChar8* file = nullptr;
-  std::string path;
-  if (face != nullptr && FcPatternGetString(face, FC_FILE, 0, &file) == FcResultMatch) {
-    path = reinterpret_cast<const char*>(file);
-  }
-  if (face != nullptr) FcPatternDestroy(face);
-  FcPatternDestroy(pattern);
-  return path;
-}
 
 void Recreate_kumo(benchmark::State& state) {
   for (auto _ : state) {

@@ -12,6 +12,7 @@
 #include "kumo/render/surface_image.h"
 #include "kumo/support/log.h"
 #include "kumo/support/tracked_memory.h"
+#include "kumo/text/fonts.h"
 
 namespace kumo {
 
@@ -333,6 +334,7 @@ int MarkGraphsLost() {
     if (graphs.slots[i] != nullptr) graphs.slots[i]->needsRestore = 1;
   }
   if (Tables().settings.restoreHandler != nullptr) Tables().settings.restoreHandler();
+  RestoreAllFonts();
   return 0;
 }
 
@@ -354,6 +356,8 @@ int InitGraphics() {
   tables.settings.use3D = 0;
   LogWrite("３Ｄグラフィック描画機能は使用しません\n");
   tables.settings.suspended = 0;
+  ResetDefaultFontSettings();
+  InitFontSystem();
   tables.settings.initialised = 1;
   LogTabOut();
   LogWrite("グラフィック管理系の初期化は正常に終了しました\n");
@@ -364,6 +368,7 @@ int TermGraphics() {
   GraphTables& tables = Tables();
   if (!tables.settings.initialised) return 0;
   ReleaseAllGraphs();
+  EndFontSystem();
   tables.settings.initialised = 0;
   LogWrite("グラフィック管理系の終了処理は正常に終了しました\n");
   return 0;

@@ -103,12 +103,17 @@ int LockTarget(const DrawTarget& target, const Rect& rect, SurfaceDraw* draw) {
 }  // namespace
 
 int BeginSurfaceDraw(const Rect& area, const GraphRecord& graph, SurfaceDraw* draw) {
+  draw->source = PieceMemImg(graph, &draw->sourceView);
+  if (draw->source == nullptr) return -1;
+  return BeginTargetDraw(area, draw);
+}
+
+int BeginTargetDraw(const Rect& area, SurfaceDraw* draw) {
   draw->locked = nullptr;
   draw->copied = nullptr;
   draw->lockedPixels = nullptr;
   const DrawTarget& target = CurrentDrawTarget();
-  draw->source = PieceMemImg(graph, &draw->sourceView);
-  if (draw->source == nullptr || (target.image == nullptr && target.surface == nullptr)) return -1;
+  if (target.image == nullptr && target.surface == nullptr) return -1;
   // The view must stay inside the target's pixels whatever the draw area says.
   Rect rect = area;
   const Rect bounds = target.image != nullptr

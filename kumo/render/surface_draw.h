@@ -38,6 +38,8 @@ struct SurfaceDraw {
 // the target or the source has nothing to draw with or a surface cannot be locked (nothing is
 // then to be given back).
 int BeginSurfaceDraw(const Rect& rect, const GraphRecord& graph, SurfaceDraw* draw);
+// The same for a draw whose source is not a graphic: only the target view is prepared.
+int BeginTargetDraw(const Rect& rect, SurfaceDraw* draw);
 void EndSurfaceDraw(SurfaceDraw* draw);
 
 }  // namespace kumo

@@ -13,6 +13,7 @@
 #include "kumo/platform/files.h"
 #include "kumo/support/strings.h"
 #include "kumo/support/tracked_memory.h"
+#include "kumo/text/fonts.h"
 
 namespace kumo {
 
@@ -222,12 +223,12 @@ int ScreenLogStart() {
   gScreenLog.cursorX = 0;
   gScreenLog.cursorY = 0;
   gScreenLog.display = 0;
-  // The area's font (default face, size 16, thickness 4, type 1) is made here once fonts exist.
+  gScreenLog.font = CreateFontToHandle(nullptr, 16, 4, 1, -1, -1, 0, -1, -1);
   return 0;
 }
 
 int ScreenLogEnd() {
-  // The font, once fonts exist, is deleted here unless it has been lost.
+  ReleaseFontHandle(gScreenLog.font);
   gScreenLog.font = -1;
   gScreenLog.started = 0;
   return 0;

@@ -11,6 +11,7 @@
 #include "game/game_main.h"
 #include "game/game_state.h"
 #include "kumo/platform/headless/script.h"
+#include "kumo/platform/outline_fonts.h"
 #include "kumo/render/display.h"
 #include "tests/common/png_file.h"
 
@@ -46,12 +47,22 @@ struct Difference {
   double meanX = 0;
 };
 
-Difference Compare(const Picture& frame, const Picture& background, int fromX, int toX) {
+// The panel where the battle's six numbers are drawn.
+constexpr int kNumbersLeft = 245, kNumbersTop = 55, kNumbersRight = 420, kNumbersBottom = 125;
+
+bool InNumbersPanel(int x, int y) {
+  return x >= kNumbersLeft && x < kNumbersRight && y >= kNumbersTop && y < kNumbersBottom;
+}
+
+// Pixels of the numbers' panel do not count unless `withNumbers`.
+Difference Compare(const Picture& frame, const Picture& background, int fromX, int toX,
+                   bool withNumbers = false) {
   Difference d;
   double sumX = 0;
   for (int y = 0; y < frame.height; ++y) {
     for (int x = fromX; x < toX; ++x) {
       if (frame.At(x, y) == background.At(x, y)) continue;
+      if (!withNumbers && InNumbersPanel(x, y)) continue;
       ++d.count;
       sumX += x;
       d.left = std::min(d.left, x);
@@ -83,12 +94,13 @@ class GameRun : public ::testing::Test {
     if (!HasFailure()) fs::remove_all(dir_);
   }
 
-  // The game's exit value.
-  int RunIn(bool software, const std::string& script) {
+  // The game's exit value. `prepare` may change the game's state before it starts.
+  int RunIn(bool software, const std::string& script, void (*prepare)(GameState&) = nullptr) {
     std::string error;
     EXPECT_TRUE(kumo::platform::headless::UseScript(script, &error)) << error;
     if (software) kumo::SetUseSoftwareRender(0);
     Game() = GameState{};
+    if (prepare != nullptr) prepare(Game());
     return GameMain("");
   }
 
@@ -98,7 +110,9 @@ class GameRun : public ::testing::Test {
 // The same run in software mode (true) and in hardware mode.
 class GameRunTest : public GameRun, public ::testing::WithParamInterface<bool> {
  protected:
-  int Run(const std::string& script) { return RunIn(GetParam(), script); }
+  int Run(const std::string& script, void (*prepare)(GameState&) = nullptr) {
+    return RunIn(GetParam(), script, prepare);
+  }
 };
 
 const char* ModeName(const ::testing::TestParamInfo<bool>& info) {
@@ -146,6 +160,78 @@ TEST_P(GameRunTest, TheBattleShowsBothFightersAndTwoPlayerWalksLeft) {
   ASSERT_GT(landed.count, 0);
   ASSERT_GT(walked.count, 0);
   EXPECT_LT(walked.meanX, landed.meanX - 20);
+}
+
+// Once the fighters have landed, the panel differs from the background only inside the six
+// numbers' boxes, and each box holds white ink: 1P's level, hit points and energy on the top
+// row, 2P's below.
+TEST_P(GameRunTest, TheBattleShowsTheSixNumbersInTheirBoxes) {
+  ASSERT_EQ(Run("3 down SPACE\n4 up SPACE\n150 shot landed.png\n151 close\n"), 0);
+  const Picture frame = Read(dir_ / "landed.png");
+  const Picture back = Read(fs::path(KUMO_SOURCE_DIR) / "media" / "back.png");
+  struct Box {
+    int x, y;
+  };
+  const Box boxes[] = {{251, 60}, {305, 60}, {370, 60}, {251, 95}, {305, 95}, {370, 95}};
+  // "%d " of two digits at size 20 stays within 40 x 24 of its position.
+  const auto inBox = [](const Box& b, int x, int y) {
+    return x >= b.x && x < b.x + 40 && y >= b.y && y < b.y + 24;
+  };
+  int white[6] = {}, outside = 0;
+  for (int y = kNumbersTop; y < kNumbersBottom; ++y) {
+    for (int x = kNumbersLeft; x < kNumbersRight; ++x) {
+      if (frame.At(x, y) == back.At(x, y)) continue;
+      int in = -1;
+      for (int i = 0; i < 6; ++i) {
+        if (inBox(boxes[i], x, y)) in = i;
+      }
+      if (in == -1) {
+        ++outside;
+      } else if (frame.At(x, y) == 0xFFFF) {
+        ++white[in];
+      }
+    }
+  }
+  EXPECT_EQ(outside, 0);
+  for (int i = 0; i < 6; ++i) EXPECT_GT(white[i], 15) << "number " << i;
+}
+
+// 2P is down from the start: the first battle frame declares 1P the winner, and the message
+// "1P　Win！！" at size 100, thickness 9, edged, is centred on x = 320 with its top at y = 160.
+TEST_P(GameRunTest, TheResultScreenCentresTheWinnersMessage) {
+  ASSERT_EQ(Run("3 down SPACE\n4 up SPACE\n10 shot result.png\n11 close\n",
+                [](GameState& game) { game.player2.hp = 0; }),
+            0);
+  const Picture frame = Read(dir_ / "result.png");
+  const Picture back = Read(fs::path(KUMO_SOURCE_DIR) / "media" / "back.png");
+  int left = 1 << 30, right = -1, top = 1 << 30;
+  for (int y = 130; y < 300; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      if (frame.At(x, y) != 0xFFFF || back.At(x, y) == 0xFFFF) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+    }
+  }
+  // Where the glyphs' ink must lie when the pen starts at 320 - width / 2: each character
+  // advances by its increment and two edges, and its ink starts one edge in from its origin.
+  namespace platform = kumo::platform;
+  platform::OutlineFont* font = platform::CreateOutlineFont({"", 100, 900, false, 128});
+  const uint32_t codes[] = {'1', 'P', 0x8140, 'W', 'i', 'n', 0x8149, 0x8149};
+  int width = 0, firstInk = 0, lastInkEnd = 0;
+  for (const uint32_t code : codes) {
+    platform::GlyphBitmap glyph{};
+    ASSERT_TRUE(platform::RenderOutlineGlyph(font, code, platform::GlyphForm::kInk, &glyph));
+    if (code == codes[0]) firstInk = glyph.originX + 1;
+    lastInkEnd = width + glyph.originX + 1 + glyph.width - 1;
+    width += glyph.cellIncrementX + 2;
+  }
+  platform::ReleaseOutlineFont(font);
+  const int pen = 320 - width / 2;
+  EXPECT_NEAR(left, pen + firstInk, 1);
+  EXPECT_NEAR(right, pen + lastInkEnd, 1);
+  EXPECT_GE(top, 160);
+  EXPECT_LT(top, 180);
 }
 
 // Software rendering and the display's surfaces draw the same frames.

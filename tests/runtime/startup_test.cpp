@@ -92,6 +92,8 @@ Lines DisplayStartLines(Screens screens) {
       software ? "\t\t\tBaskBuffer : SYSTEMMEMORY( MEMIMG ) " : "\t\t\tBaskBuffer : SYSTEMMEMORY  ",
       "\t\tグラフィック管理系の初期化を行います",
       "\t\t\t３Ｄグラフィック描画機能は使用しません",
+      "\t\t\tフォントの初期化を行います",
+      "\t\t\tフォントの初期化は正常に終了しました",
       "\t\tグラフィック管理系の初期化は正常に終了しました",
   };
   lines.insert(lines.end(), surfaces.begin(), surfaces.end());
@@ -121,6 +123,8 @@ Lines DisplayStartLines(Screens screens) {
 Lines EndLines(Screens screens) {
   Lines lines = {
       "DirectDraw 関連の終了処理をおこないます",
+      "\tフォントの初期化を行います",
+      "\tフォントの初期化は正常に終了しました",
       "\tグラフィック管理系の終了処理は正常に終了しました",
   };
   if (screens != Screens::Software)

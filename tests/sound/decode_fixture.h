@@ -1,0 +1,94 @@
+// Sound files decoded through a memory stream as the library loads them, with the check that a
+// decoding leaves no tracked block behind.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kumo/platform/little_endian.h"
+#include "kumo/sound/sound_decoder.h"
+#include "kumo/support/streams.h"
+#include "kumo/support/tracked_memory.h"
+#include "tests/platform/sound_files.h"
+
+namespace kumo {
+
+struct Decoded {
+  bool opened = false;
+  int kind = -1;
+  platform::WaveFormat format{};
+  std::vector<uint8_t> pcm;
+};
+
+inline Decoded Decode(const std::vector<uint8_t>& bytes) {
+  const int live = TrackedMemory().count;
+  Decoded decoded;
+  MemStream* stream = MemStreamOpen(bytes.data(), static_cast<int>(bytes.size()));
+  const StreamSource source{&GetMemStreamOps(), stream};
+  SoundDecoder decoder{};
+  if (SoundDecoderOpen(source, &decoder) == 0) {
+    decoded.opened = true;
+    decoded.kind = decoder.kind;
+    uint8_t* pcm = nullptr;
+    uint32_t size = 0;
+    EXPECT_EQ(DecodeSoundToPcm(&decoder, &decoded.format, &pcm, &size), 0);
+    decoded.pcm.assign(pcm, pcm + size);
+    TrackedFree(pcm);
+    SoundDecoderClose(&decoder);
+  }
+  source.ops->close(stream);
+  EXPECT_EQ(TrackedMemory().count, live) << "a decoding left blocks behind";
+  return decoded;
+}
+
+// The largest difference between two runs of 16-bit samples of the same length.
+inline int LargestDifference(const std::vector<int16_t>& a, const std::vector<int16_t>& b) {
+  int largest = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    largest = std::max(largest, std::abs(a[i] - b[i]));
+  }
+  return largest;
+}
+
+// A RIFF chunk whose size field says `claimed`, and a WAV file of chunks.
+inline std::vector<uint8_t> Chunk(const std::string& id, const std::vector<uint8_t>& body,
+                                  uint32_t claimed) {
+  std::vector<uint8_t> chunk(id.begin(), id.end());
+  chunk.resize(8);
+  platform::PutLe32(chunk.data() + 4, claimed);
+  chunk.insert(chunk.end(), body.begin(), body.end());
+  if (body.size() % 2 == 1) chunk.push_back(0);  // the pad byte
+  return chunk;
+}
+inline std::vector<uint8_t> Chunk(const std::string& id, const std::vector<uint8_t>& body) {
+  return Chunk(id, body, static_cast<uint32_t>(body.size()));
+}
+
+inline std::vector<uint8_t> Riff(const std::vector<std::vector<uint8_t>>& chunks) {
+  std::vector<uint8_t> file = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'};
+  for (const auto& chunk : chunks) file.insert(file.end(), chunk.begin(), chunk.end());
+  platform::PutLe32(file.data() + 4, static_cast<uint32_t>(file.size() - 8));
+  return file;
+}
+
+class DecodeTest : public platform::SoundFilesTest {
+ protected:
+  // A 0.3 s tone of two sines made by sox.
+  void MakeTone(const std::string& name, int channels, int rate) {
+    Run("sox -n -r " + std::to_string(rate) + " -c " + std::to_string(channels) + " -b 16 " + name +
+        " synth 0.3 sine 440 sine 1000 vol 0.6");
+  }
+
+  platform::WavFile Wav(const std::string& name) {
+    platform::WavFile wav;
+    EXPECT_TRUE(platform::ReadWav(Path(name), &wav)) << name;
+    return wav;
+  }
+
+  Decoded DecodeFile(const std::string& name) { return Decode(platform::ReadBytes(Path(name))); }
+};
+
+}  // namespace kumo

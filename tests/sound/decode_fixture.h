@@ -5,13 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
-#include "kumo/platform/little_endian.h"
 #include "kumo/sound/sound_decoder.h"
 #include "kumo/support/streams.h"
 #include "kumo/support/tracked_memory.h"
+#include "tests/common/wav_bytes.h"
 #include "tests/platform/sound_files.h"
 
 namespace kumo {
@@ -51,27 +50,6 @@ inline int LargestDifference(const std::vector<int16_t>& a, const std::vector<in
     largest = std::max(largest, std::abs(a[i] - b[i]));
   }
   return largest;
-}
-
-// A RIFF chunk whose size field says `claimed`, and a WAV file of chunks.
-inline std::vector<uint8_t> Chunk(const std::string& id, const std::vector<uint8_t>& body,
-                                  uint32_t claimed) {
-  std::vector<uint8_t> chunk(id.begin(), id.end());
-  chunk.resize(8);
-  platform::PutLe32(chunk.data() + 4, claimed);
-  chunk.insert(chunk.end(), body.begin(), body.end());
-  if (body.size() % 2 == 1) chunk.push_back(0);  // the pad byte
-  return chunk;
-}
-inline std::vector<uint8_t> Chunk(const std::string& id, const std::vector<uint8_t>& body) {
-  return Chunk(id, body, static_cast<uint32_t>(body.size()));
-}
-
-inline std::vector<uint8_t> Riff(const std::vector<std::vector<uint8_t>>& chunks) {
-  std::vector<uint8_t> file = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'};
-  for (const auto& chunk : chunks) file.insert(file.end(), chunk.begin(), chunk.end());
-  platform::PutLe32(file.data() + 4, static_cast<uint32_t>(file.size() - 8));
-  return file;
 }
 
 class DecodeTest : public platform::SoundFilesTest {

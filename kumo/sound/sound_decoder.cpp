@@ -37,19 +37,30 @@ bool HasPcm(SoundDecoder* decoder) {
   return decoder->workAvailable > 0;
 }
 
+// Encoded sound is this many times smaller than its PCM at the most, as far as a first block
+// size goes: a length read from a damaged header takes no more, and the block grows when the
+// sound really is longer.
+constexpr uint64_t kMostPcmPerEncodedByte = 64;
+
 // The PCM bytes expected, which the whole sound's block is first made for.
 uint64_t EstimatedPcmSize(const SoundDecoder& decoder) {
   const uint64_t frameBytes = decoder.pcmFormat.blockAlign;
+  uint64_t estimate = 0;
   switch (decoder.kind) {
     case kSoundPcmWav:
       return decoder.dataSize;
     case kSoundConverted:
-      return decoder.totalSamples >= 0
-                 ? static_cast<uint64_t>(decoder.totalSamples) * frameBytes
-                 : platform::EstimatePcmSize(decoder.conversion, decoder.compressedSize);
+      estimate = decoder.totalSamples >= 0
+                     ? static_cast<uint64_t>(decoder.totalSamples) * frameBytes
+                     : platform::EstimatePcmSize(decoder.conversion, decoder.compressedSize);
+      break;
     default:
-      return (static_cast<uint64_t>(decoder.totalSamples) + 44100) * frameBytes;
+      estimate = (static_cast<uint64_t>(decoder.totalSamples) + 44100) * frameBytes;
+      break;
   }
+  const uint64_t most = kMostPcmPerEncodedByte * static_cast<uint64_t>(decoder.streamSize) +
+                        decoder.pcmFormat.averageBytesPerSecond;
+  return std::min(estimate, most);
 }
 
 }  // namespace
@@ -76,9 +87,11 @@ uint32_t RefillPcmWav(SoundDecoder* decoder) {
 }
 
 int SoundDecoderOpen(const StreamSource& source, SoundDecoder* decoder) {
+  const int streamSize = StreamSize(source);
   for (OpenKind open : kKinds) {
     *decoder = {};
     decoder->source = source;
+    decoder->streamSize = streamSize;
     if (source.ops->seek(source.data, 0, 0) != 0 || open(decoder) != 0) continue;
     if (decoder->workSize > INT_MAX) {
       SoundDecoderClose(decoder);

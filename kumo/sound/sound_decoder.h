@@ -24,6 +24,7 @@ struct SoundDecoder {
   int ended;
   int kind;
   StreamSource source;
+  int streamSize;  // bytes
   int dataStart;      // byte offset of the sound data in the stream
   uint32_t dataSize;  // bytes; Ogg Vorbis: the PCM bytes
   platform::WaveFormat pcmFormat;

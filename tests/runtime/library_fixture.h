@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "kumo/core/api_lock.h"
 #include "kumo/core/system_record.h"
 #include "kumo/kumo.h"
 #include "kumo/platform/headless/script.h"
@@ -41,6 +42,16 @@ class LibraryTest : public ::testing::Test {
     kumo::TheDisplay() = {};
     std::filesystem::current_path(saved_);
     std::filesystem::remove_all(dir_);
+  }
+
+  // Runs an internal operation as a public one would: under the library lock, since it may pump
+  // messages while the message thread runs.
+  template <class Operation>
+  static int Locked(Operation operation) {
+    kumo::ApiEnter();
+    const int result = operation();
+    kumo::ApiLeave();
+    return result;
   }
 
   // The log's lines without their time prefixes and line ends.

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "kumo/core/api_lock.h"
 #include "kumo/core/bodies.h"
 #include "kumo/core/system_record.h"
 #include "kumo/image/color_format.h"
@@ -52,16 +51,6 @@ class ScreensTest : public LibraryTest {
     System().settings.windowMode = 0;
     System().settings.windowStyleVisible = 0;
     TheDisplay() = {};
-  }
-
-  // Runs an internal operation as a public one would: under the library lock, since it may pump
-  // messages while the message thread runs.
-  template <class Operation>
-  static int Locked(Operation operation) {
-    kumo::ApiEnter();
-    const int result = operation();
-    kumo::ApiLeave();
-    return result;
   }
 
   static uint32_t PicturePixel(int x, int y) {

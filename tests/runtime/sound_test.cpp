@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "kumo/core/api_lock.h"
 #include "kumo/platform/clock.h"
 #include "kumo/platform/sound_device.h"
 #include "kumo/sound/sound_handles.h"
@@ -43,14 +42,6 @@ class SoundTest : public LibraryTest {
   int LoadTone(int buffers) {
     Write("tone.wav", kumo::PcmWav(kMono16, std::vector<uint8_t>(kHalfSecondBytes, 0x10)));
     return LoadSoundFile("tone.wav", buffers, -1);
-  }
-
-  template <class Operation>
-  static int Locked(Operation operation) {
-    kumo::ApiEnter();
-    const int result = operation();
-    kumo::ApiLeave();
-    return result;
   }
 
   static int Playing(int handle) {

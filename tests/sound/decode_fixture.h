@@ -67,6 +67,23 @@ class DecodeTest : public platform::SoundFilesTest {
   }
 
   Decoded DecodeFile(const std::string& name) { return Decode(platform::ReadBytes(Path(name))); }
+
+  // A sound decoded by `kind` into 16-bit PCM of `channels` at `rate`, sample for sample within
+  // `tolerance` of a reference WAV file.
+  void ExpectMatches(const Decoded& decoded, int kind, int channels, int rate,
+                     const std::string& reference, int tolerance) {
+    ASSERT_TRUE(decoded.opened);
+    EXPECT_EQ(decoded.kind, kind);
+    EXPECT_EQ(decoded.format.formatTag, platform::kWaveFormatPcm);
+    EXPECT_EQ(decoded.format.channels, channels);
+    EXPECT_EQ(decoded.format.samplesPerSecond, static_cast<uint32_t>(rate));
+    EXPECT_EQ(decoded.format.bitsPerSample, 16);
+    EXPECT_EQ(decoded.format.blockAlign, channels * 2);
+    const std::vector<int16_t> expected = platform::Samples16(Wav(reference).data);
+    const std::vector<int16_t> samples = platform::Samples16(decoded.pcm);
+    ASSERT_EQ(samples.size(), expected.size());
+    EXPECT_LE(LargestDifference(samples, expected), tolerance);
+  }
 };
 
 }  // namespace kumo

@@ -12,14 +12,23 @@ namespace kumo {
 namespace {
 
 using platform::ReadBytes;
-using platform::Samples16;
+
+class Mp3Test : public DecodeTest {
+ protected:
+  // The tone as an MP3 file of 44100 Hz stereo at 128 kbit/s, made by lame.
+  std::vector<uint8_t> StereoMp3() {
+    MakeTone("tone.wav", 2, 44100);
+    Run("lame --quiet -b 128 tone.wav coded.mp3");
+    return ReadBytes(Path("coded.mp3"));
+  }
+};
 
 struct WavCase {
   const char* name;
   const char* soxOptions;  // how sox writes the file from a 16-bit stereo tone
   int kind;
   int channels;
-  int bits;
+  int bits;  // PCM: the file's
 };
 
 // Every WAV kind written by sox decodes to its format and length; PCM gives the file's own
@@ -40,21 +49,18 @@ TEST_F(DecodeTest, WavFilesMatchSox) {
     SCOPED_TRACE(c.name);
     Run(std::string("sox tone.wav ") + c.soxOptions + " coded.wav");
     const Decoded decoded = DecodeFile("coded.wav");
+    if (c.kind == kSoundConverted) {
+      Run("sox coded.wav -e signed -b 16 reference.wav");
+      ExpectMatches(decoded, c.kind, c.channels, 22050, "reference.wav", 1);
+      continue;
+    }
     ASSERT_TRUE(decoded.opened);
     EXPECT_EQ(decoded.kind, c.kind);
     EXPECT_EQ(decoded.format.formatTag, platform::kWaveFormatPcm);
     EXPECT_EQ(decoded.format.channels, c.channels);
     EXPECT_EQ(decoded.format.samplesPerSecond, 22050u);
     EXPECT_EQ(decoded.format.bitsPerSample, c.bits);
-    if (c.kind == kSoundPcmWav) {
-      EXPECT_EQ(decoded.pcm, Wav("coded.wav").data);
-      continue;
-    }
-    Run("sox coded.wav -e signed -b 16 reference.wav");
-    const std::vector<int16_t> reference = Samples16(Wav("reference.wav").data);
-    const std::vector<int16_t> samples = Samples16(decoded.pcm);
-    ASSERT_EQ(samples.size(), reference.size());
-    EXPECT_LE(LargestDifference(samples, reference), 1);
+    EXPECT_EQ(decoded.pcm, Wav("coded.wav").data);
   }
 }
 
@@ -62,17 +68,7 @@ TEST_F(DecodeTest, OggVorbisMatchesOggdec) {
   MakeTone("tone.wav", 2, 22050);
   Run("oggenc -Q -q 2 tone.wav -o tone.ogg");
   Run("oggdec -Q tone.ogg -o reference.wav");
-  const Decoded decoded = DecodeFile("tone.ogg");
-  ASSERT_TRUE(decoded.opened);
-  EXPECT_EQ(decoded.kind, kSoundVorbis);
-  EXPECT_EQ(decoded.format.channels, 2);
-  EXPECT_EQ(decoded.format.samplesPerSecond, 22050u);
-  EXPECT_EQ(decoded.format.bitsPerSample, 16);
-  EXPECT_EQ(decoded.format.blockAlign, 4);
-  const std::vector<int16_t> reference = Samples16(Wav("reference.wav").data);
-  const std::vector<int16_t> samples = Samples16(decoded.pcm);
-  ASSERT_EQ(samples.size(), reference.size());
-  EXPECT_LE(LargestDifference(samples, reference), 1);
+  ExpectMatches(DecodeFile("tone.ogg"), kSoundVorbis, 2, 22050, "reference.wav", 1);
 }
 
 struct Mp3Case {
@@ -95,25 +91,14 @@ TEST_F(DecodeTest, Mp3FilesMatchLame) {
     MakeTone("tone.wav", c.channels, c.rate);
     Run(std::string("lame --quiet ") + c.lameOptions + " tone.wav coded.mp3");
     Run("lame --quiet --decode coded.mp3 reference.wav");
-    const Decoded decoded = DecodeFile("coded.mp3");
-    ASSERT_TRUE(decoded.opened);
-    EXPECT_EQ(decoded.kind, kSoundConverted);
-    EXPECT_EQ(decoded.format.channels, c.channels);
-    EXPECT_EQ(decoded.format.samplesPerSecond, static_cast<uint32_t>(c.rate));
-    EXPECT_EQ(decoded.format.bitsPerSample, 16);
-    const std::vector<int16_t> reference = Samples16(Wav("reference.wav").data);
-    const std::vector<int16_t> samples = Samples16(decoded.pcm);
-    ASSERT_EQ(samples.size(), reference.size());
-    EXPECT_LE(LargestDifference(samples, reference), 4);
+    ExpectMatches(DecodeFile("coded.mp3"), kSoundConverted, c.channels, c.rate, "reference.wav", 4);
   }
 }
 
 // Tags that would break the frame scan if it read them: an ID3v2.4 tag with a footer and a
 // trailing "TAG" block, both filled with bytes that read as invalid frame headers.
-TEST_F(DecodeTest, Mp3TagsAreLeftOutOfTheFrames) {
-  MakeTone("tone.wav", 2, 44100);
-  Run("lame --quiet -b 128 tone.wav plain.mp3");
-  const std::vector<uint8_t> plain = ReadBytes(Path("plain.mp3"));
+TEST_F(Mp3Test, TagsAreLeftOutOfTheFrames) {
+  const std::vector<uint8_t> plain = StereoMp3();
   const Decoded reference = Decode(plain);
   ASSERT_TRUE(reference.opened);
 
@@ -152,10 +137,8 @@ TEST(CompressedWav, BlocksLargerThanASliceAndAShortLastBlockConvert) {
 
 // MP3 data in a WAV file whose byte rate is far below the data's (as a variable bitrate can
 // be): the sound is decoded whole all the same.
-TEST_F(DecodeTest, Mp3InWavLongerThanItsByteRateSaysDecodesWhole) {
-  MakeTone("tone.wav", 2, 44100);
-  Run("lame --quiet -b 128 tone.wav coded.mp3");
-  const std::vector<uint8_t> mp3 = ReadBytes(Path("coded.mp3"));
+TEST_F(Mp3Test, InWavLongerThanItsByteRateSaysDecodesWhole) {
+  const std::vector<uint8_t> mp3 = StereoMp3();
   const Decoded alone = Decode(mp3);
   ASSERT_TRUE(alone.opened);
   std::vector<uint8_t> format(30);

@@ -1,6 +1,6 @@
 // The body of the sound decoder's fuzz targets: the input is one sound file, read through a
 // memory stream and decoded whole as the library loads sounds. Besides the sanitizers' checks,
-// a decoded sound must lie inside its block in whole frames of a PCM format, and afterwards
+// a decoded sound must be PCM (converted sound in whole 16-bit frames), and afterwards
 // nothing taken is left behind.
 #pragma once
 
@@ -30,7 +30,13 @@ inline int FuzzSoundDecoder(const uint8_t* data, size_t size) {
     uint8_t* pcm = nullptr;
     uint32_t pcmSize = 0;
     if (DecodeSoundToPcm(&decoder, &format, &pcm, &pcmSize) == 0) {
-      if (format.formatTag != platform::kWaveFormatPcm || format.blockAlign == 0) std::abort();
+      // A PCM WAV file's format is its own word; converted sound comes in whole 16-bit frames.
+      const bool converted = decoder.kind != kSoundPcmWav;
+      if (format.formatTag != platform::kWaveFormatPcm ||
+          (converted && (format.blockAlign != format.channels * 2 || format.channels == 0 ||
+                         pcmSize % format.blockAlign != 0))) {
+        std::abort();
+      }
       if (pcmSize > 0) gSampleSum = pcm[0] + pcm[pcmSize - 1];
       TrackedFree(pcm);
     }

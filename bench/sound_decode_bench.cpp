@@ -39,13 +39,16 @@ uint32_t DecodeWhole(const std::vector<uint8_t>& file) {
   return size;
 }
 
-void Mp3_kumo(benchmark::State& state) {
-  const std::vector<uint8_t> file = MediaFile("sentou1.mp3");
+// A media file decoded whole again and again; items are PCM frames of `frameBytes`.
+void DecodeMedia(benchmark::State& state, const char* name, uint64_t frameBytes) {
+  const std::vector<uint8_t> file = MediaFile(name);
   uint64_t bytes = 0;
   for (auto _ : state) bytes += DecodeWhole(file);
   state.SetBytesProcessed(static_cast<int64_t>(bytes));
-  state.SetItemsProcessed(static_cast<int64_t>(bytes / 4));
+  state.SetItemsProcessed(static_cast<int64_t>(bytes / frameBytes));
 }
+
+void Mp3_kumo(benchmark::State& state) { DecodeMedia(state, "sentou1.mp3", 4); }
 BENCHMARK(Mp3_kumo)->Name("DecodeBattleMusicMp3/kumo")->Unit(benchmark::kMillisecond);
 
 // libmpg123 fed the whole file at once, into a block of the same size.
@@ -75,13 +78,7 @@ void Mp3_mpg123(benchmark::State& state) {
 }
 BENCHMARK(Mp3_mpg123)->Name("DecodeBattleMusicMp3/mpg123")->Unit(benchmark::kMillisecond);
 
-void Wav_kumo(benchmark::State& state) {
-  const std::vector<uint8_t> file = MediaFile("power33.wav");
-  uint64_t bytes = 0;
-  for (auto _ : state) bytes += DecodeWhole(file);
-  state.SetBytesProcessed(static_cast<int64_t>(bytes));
-  state.SetItemsProcessed(static_cast<int64_t>(bytes / 2));
-}
+void Wav_kumo(benchmark::State& state) { DecodeMedia(state, "power33.wav", 2); }
 BENCHMARK(Wav_kumo)->Name("DecodeChargeReadyWav/kumo");
 
 // The data chunk copied into a new block: what reading PCM whole costs at the least.

@@ -109,15 +109,18 @@ std::vector<SoundDriver> ListSoundDrivers() {
   return Choose(kSdlSoundOutput, kHeadlessSoundOutput).drivers();
 }
 
+bool PlayBufferAccepts(const WaveFormat& format, uint32_t bytes) {
+  return PlayableFormat(format) && bytes >= kLeastBufferBytes && bytes <= kMostBufferBytes &&
+         bytes >= format.blockAlign;
+}
+
 SoundResult CreatePlayBuffer(SoundDevice* device, const WaveFormat& format, uint32_t bytes,
                              uint32_t flags, PlayBuffer** buffer) {
   if (device == nullptr || buffer == nullptr) return kSoundInvalidParams;
   *buffer = nullptr;
-  if ((flags & ~kKnownFlags) != 0 || bytes < kLeastBufferBytes || bytes > kMostBufferBytes) {
-    return kSoundInvalidParams;
-  }
+  if ((flags & ~kKnownFlags) != 0) return kSoundInvalidParams;
   if (!PlayableFormat(format)) return kSoundBadFormat;
-  if (bytes < format.blockAlign) return kSoundInvalidParams;
+  if (!PlayBufferAccepts(format, bytes)) return kSoundInvalidParams;
   auto* made = new (std::nothrow) PlayBuffer;
   if (made == nullptr) return kSoundOutOfMemory;
   try {

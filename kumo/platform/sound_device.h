@@ -74,7 +74,10 @@ constexpr uint32_t kPlayOriginalFrequency = 0;
 constexpr uint32_t kPlayFrequencyMin = 100;
 constexpr uint32_t kPlayFrequencyMax = 100000;
 
-// A stopped buffer of `bytes` (4 or more, and at least one frame) of zeros in a PCM format.
+// Whether a play buffer can be made for `bytes` (4 or more, and at least one frame) of a PCM
+// format: 8 or 16 bits, mono or stereo, at a rate in the frequency range.
+bool PlayBufferAccepts(const WaveFormat& format, uint32_t bytes);
+// A stopped buffer of `bytes` of zeros in a format it accepts.
 SoundResult CreatePlayBuffer(SoundDevice* device, const WaveFormat& format, uint32_t bytes,
                              uint32_t flags, PlayBuffer** buffer);
 // A stopped buffer at position 0 sharing the original's data, format, controls and settings.

@@ -10,15 +10,12 @@
 
 #include "game/game_main.h"
 #include "game/game_state.h"
-#include "kumo/platform/headless/script.h"
 #include "kumo/platform/outline_fonts.h"
-#include "kumo/render/display.h"
 #include "tests/common/png_file.h"
+#include "tests/game_run/game_run_fixture.h"
 
 namespace game {
 namespace {
-
-namespace fs = std::filesystem;
 
 // A picture reduced to the 5, 6 and 5 top bits the 16-bit screen keeps of each channel.
 struct Picture {
@@ -74,38 +71,6 @@ Difference Compare(const Picture& frame, const Picture& background, int fromX, i
   if (d.count > 0) d.meanX = sumX / d.count;
   return d;
 }
-
-// Runs the game from a directory of its own that sees the media, in software mode or in
-// hardware mode, with a script; its shots land in that directory.
-class GameRun : public ::testing::Test {
- protected:
-  void SetUp() override {
-    saved_ = fs::current_path();
-    char name[] = "/tmp/kumo_game_run_XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-    fs::create_directory_symlink(fs::path(KUMO_SOURCE_DIR) / "media", dir_ / "media");
-    fs::current_path(dir_);
-    Game() = GameState{};
-  }
-  void TearDown() override {
-    fs::current_path(saved_);
-    // A failed run leaves its frames and its log to be looked at.
-    if (!HasFailure()) fs::remove_all(dir_);
-  }
-
-  // The game's exit value. `prepare` may change the game's state before it starts.
-  int RunIn(bool software, const std::string& script, void (*prepare)(GameState&) = nullptr) {
-    std::string error;
-    EXPECT_TRUE(kumo::platform::headless::UseScript(script, &error)) << error;
-    if (software) kumo::SetUseSoftwareRender(0);
-    Game() = GameState{};
-    if (prepare != nullptr) prepare(Game());
-    return GameMain("");
-  }
-
-  fs::path dir_, saved_;
-};
 
 // The same run in software mode (true) and in hardware mode.
 class GameRunTest : public GameRun, public ::testing::WithParamInterface<bool> {

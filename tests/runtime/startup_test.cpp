@@ -57,8 +57,17 @@ const Lines kInputLines = {
 
 const Lines kSoundLines = {
     "DirectSound の初期化を行います",
-    "DirectSound インターフェースの取得を行います....  "
-    "DirectSoundインターフェースの作成に失敗しました",
+    "DirectSound インターフェースの取得を行います....  成功",
+    "引き続きインターフェースの初期化処理...  成功",
+    "\tDirectSound デバイスを列挙します",
+    "\t\tモジュール名:       headless  ドライバ記述:the headless backend's mix in virtual time ",
+    "\t最大サンプリングレート:100.00KHz 最小サンプリングレート:0.10KHz "
+    "総サウンドメモリ領域:0.00KB 空きサウンドメモリ領域:0.00KB ",
+    "\t利用可能サンプリング精度",
+    "\t プライマリ １６bit = OK  ８bit = OK  セカンダリ １６bit = OK  ８bit = OK ",
+    "\t利用可能チャンネル",
+    "\t プライマリ MONO = OK  STEREO = OK  セカンダリ MONO = OK  STEREO = OK ",
+    "DirectSound の初期化は正常に終了しました",
 };
 
 enum class Screens { Window, FullScreen, Software };
@@ -135,6 +144,7 @@ Lines EndLines(Screens screens) {
       "\t画面モードを元に戻す処理は正常に終了しました",
       "DirectDraw 関連の終了処理は正常に終了しました",
       "DirectInput 関連の終了処理... 完了",
+      "DirectSound の終了処理は正常に終了しました",
       "ウインドウを閉じようとしています",
       "ウインドウが破棄されようとしています",
       "ソフトを終了する準備が整いました",

@@ -334,9 +334,12 @@ TEST_F(ScreensTest, AnEightBitScreenIsDrawnThroughAWorkSurfaceInPaletteColours) 
   EXPECT_EQ(PicturePixel(30, 10), 0u);
 }
 
-// Hands the window procedure an activation change, as the window system does.
+// Hands the window procedure an activation change, as the window system does: under the
+// library lock, as the message thread pumps messages meanwhile.
 void Activate(bool active) {
+  kumo::ApiEnter();
   kumo::LibraryWindowProcedure(System().window, platform::WM_ACTIVATE, active ? 1 : 0, 0);
+  kumo::ApiLeave();
 }
 
 // Losing activation in full screen: software mode gives the desktop its mode back; the display

@@ -176,6 +176,13 @@ void ApiWithdraw() {
   if (wake != nullptr) platform::SignalEvent(wake);
 }
 
+void ApiWakeWaiters() {
+  if (gLock.initialised.load(std::memory_order_acquire) == 0) return;
+  platform::EnterGuard(gLock.guard);
+  for (int i = 0; i < gLock.waiterCount; ++i) platform::SignalEvent(gLock.waiters[i].event);
+  platform::LeaveGuard(gLock.guard);
+}
+
 void ApiLockDestroy() {
   platform::EnterGuard(CreationGuard());
   if (gLock.initialised.load(std::memory_order_relaxed) != 0) {

@@ -22,6 +22,9 @@ void ApiLeave();
 bool ApiEnterUnlessQuit();
 void ApiLeaveWithoutYield();
 void ApiWithdraw();
+// Has every queued thread look at the lock again at once, so that one waiting until quit sees a
+// quit request without waiting out its step; the others queue on where they were.
+void ApiWakeWaiters();
 
 // Closes the waiter events and the guard; the lock is then not initialised.
 void ApiLockDestroy();

@@ -12,4 +12,8 @@ void RunMessageThread(int (*pump)());
 // Entry for platform::StartThread: RunMessageThread with ProcessMessage's body.
 void MessageThreadEntry(void* unused);
 
+// Cuts short the thread's wait before its next pump or for the lock, so that it sees a quit
+// request at once.
+void WakeMessageThread();
+
 }  // namespace kumo

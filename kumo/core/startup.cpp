@@ -242,6 +242,7 @@ void EndWindow() {
   }
   platform::UnregisterWindowClass(system.settings.className);
   if (system.messageThread != nullptr) {
+    WakeMessageThread();
     while (system.messageThreadEnded.load() == 0) platform::SleepMillis(1);
     platform::CloseThread(system.messageThread);
     system.messageThread = nullptr;

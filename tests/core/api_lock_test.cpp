@@ -73,6 +73,32 @@ TEST(ApiLock, WaitersAreServedFirstComeFirstServed) {
   EXPECT_EQ(WaiterCount(), 0);
 }
 
+// Waking the queue (as the program's end does) moves nobody: each woken waiter finds the lock
+// still held and waits on in its place, and the order of service stays as queued.
+TEST(ApiLock, WakingTheWaitersKeepsTheirOrder) {
+  std::vector<std::string> order;  // written only while holding the lock
+  auto takeTurn = [&order](const char* name) {
+    ApiEnter();
+    order.push_back(name);
+    ApiLeave();
+  };
+  ApiEnter();
+  std::vector<std::thread> threads;
+  int queued = 0;
+  for (const char* name : {"B", "C", "D"}) {
+    threads.emplace_back(takeTurn, name);
+    ++queued;
+    ASSERT_TRUE(Eventually([&] { return WaiterCount() == queued; }));
+  }
+  for (int i = 0; i < 3; ++i) ApiWakeWaiters();
+  EXPECT_EQ(WaiterCount(), 3);
+  EXPECT_TRUE(order.empty());
+  ApiLeave();
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(order, (std::vector<std::string>{"B", "C", "D"}));
+  EXPECT_EQ(WaiterCount(), 0);
+}
+
 // With all waiter slots taken, a further newcomer retries until a slot frees, then gets its turn.
 TEST(ApiLock, NewcomerRetriesWhileQueueIsFull) {
   std::atomic<int> served{0};

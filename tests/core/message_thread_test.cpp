@@ -82,6 +82,22 @@ TEST_F(MessageThreadTest, QuitWhileWaitingLeavesTheQueue) {
   EXPECT_EQ(ApiLockSnapshot().waiterCount, 0);
 }
 
+// A pump that asks the program to end and wakes the thread, as shutdown does.
+int QuittingPump() {
+  gPumps.fetch_add(1);
+  System().quitRequested = 1;
+  WakeMessageThread();
+  return 0;
+}
+
+// Woken after its pump, the thread sees the quit request and ends without pumping again.
+TEST_F(MessageThreadTest, AWakeAfterAQuitRequestEndsTheThread) {
+  std::thread thread(RunMessageThread, QuittingPump);
+  thread.join();
+  EXPECT_EQ(gPumps.load(), 1);
+  EXPECT_EQ(System().messageThreadEnded.load(), 1);
+}
+
 TEST_F(MessageThreadTest, DoesNothingOnceQuitIsRequested) {
   gPumpsBeforeEnd = 1;
   System().quitRequested = 1;

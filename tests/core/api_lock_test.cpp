@@ -49,53 +49,65 @@ TEST(ApiLock, UnbalancedLeaveReleasesNothing) {
 
 // Threads that queue while the lock is held get it in the order they queued; a newcomer that
 // finds the lock just released, with others still queued, goes behind them.
-TEST(ApiLock, WaitersAreServedFirstComeFirstServed) {
-  std::vector<std::string> order;  // written only while holding the lock
-  auto takeTurn = [&order](const char* name) {
+// Threads that each take the lock once and note their name in `order`, queued one after the
+// other behind the caller, who holds the lock.
+class QueuedTurns {
+ public:
+  explicit QueuedTurns(std::initializer_list<const char*> names) {
+    ApiEnter();
+    int queued = 0;
+    for (const char* name : names) {
+      threads_.emplace_back([this, name] { TakeTurn(name); });
+      ++queued;
+      queuedAll_ = Eventually([&] { return WaiterCount() == queued; });
+      if (!queuedAll_) return;
+    }
+  }
+  // A test that stopped early may still hold the lock the threads wait for.
+  ~QueuedTurns() {
+    const ApiLockState lock = ApiLockSnapshot();
+    if (lock.held && lock.owner == platform::CurrentThreadId()) ApiLeave();
+    JoinAll();
+  }
+  void TakeTurn(const char* name) {
     ApiEnter();
     order.push_back(name);
     ApiLeave();
-  };
-
-  ApiEnter();
-  std::vector<std::thread> threads;
-  int queued = 0;
-  for (const char* name : {"B", "D", "C"}) {
-    threads.emplace_back(takeTurn, name);
-    ++queued;
-    ASSERT_TRUE(Eventually([&] { return WaiterCount() == queued; }));
   }
-  ApiLeave();
-  takeTurn("A");  // the first holder comes back at once
-  for (std::thread& thread : threads) thread.join();
+  bool QueuedAll() const { return queuedAll_; }
+  void JoinAll() {
+    for (std::thread& thread : threads_) thread.join();
+    threads_.clear();
+  }
 
-  EXPECT_EQ(order, (std::vector<std::string>{"B", "D", "C", "A"}));
+  std::vector<std::string> order;  // written only while holding the lock
+
+ private:
+  std::vector<std::thread> threads_;
+  bool queuedAll_ = true;
+};
+
+TEST(ApiLock, WaitersAreServedFirstComeFirstServed) {
+  QueuedTurns turns({"B", "D", "C"});
+  ASSERT_TRUE(turns.QueuedAll());
+  ApiLeave();
+  turns.TakeTurn("A");  // the first holder comes back at once
+  turns.JoinAll();
+  EXPECT_EQ(turns.order, (std::vector<std::string>{"B", "D", "C", "A"}));
   EXPECT_EQ(WaiterCount(), 0);
 }
 
 // Waking the queue (as the program's end does) moves nobody: each woken waiter finds the lock
 // still held and waits on in its place, and the order of service stays as queued.
 TEST(ApiLock, WakingTheWaitersKeepsTheirOrder) {
-  std::vector<std::string> order;  // written only while holding the lock
-  auto takeTurn = [&order](const char* name) {
-    ApiEnter();
-    order.push_back(name);
-    ApiLeave();
-  };
-  ApiEnter();
-  std::vector<std::thread> threads;
-  int queued = 0;
-  for (const char* name : {"B", "C", "D"}) {
-    threads.emplace_back(takeTurn, name);
-    ++queued;
-    ASSERT_TRUE(Eventually([&] { return WaiterCount() == queued; }));
-  }
+  QueuedTurns turns({"B", "C", "D"});
+  ASSERT_TRUE(turns.QueuedAll());
   for (int i = 0; i < 3; ++i) ApiWakeWaiters();
   EXPECT_EQ(WaiterCount(), 3);
-  EXPECT_TRUE(order.empty());
+  EXPECT_TRUE(turns.order.empty());
   ApiLeave();
-  for (std::thread& thread : threads) thread.join();
-  EXPECT_EQ(order, (std::vector<std::string>{"B", "C", "D"}));
+  turns.JoinAll();
+  EXPECT_EQ(turns.order, (std::vector<std::string>{"B", "C", "D"}));
   EXPECT_EQ(WaiterCount(), 0);
 }
 

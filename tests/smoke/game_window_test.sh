@@ -4,6 +4,7 @@
 # points. Then closes the window from outside and checks that the game ended in order.
 #   game_window_test.sh GAME PICTURE_MATCH MEDIA_DIR LSAN_SUPPRESSIONS
 set -euo pipefail
+source "$(dirname "$0")/log_lines.sh"
 game=$1
 match=$2
 media=$3
@@ -56,12 +57,4 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   exit $status
 ' smoke "$game" "$match"
 
-log=$(iconv -f CP932 -t UTF-8 Log.txt)
-for line in "ソフトを終了する準備が整いました" "Alloc memory dump"; do
-  if ! grep -q "$line" <<<"$log"; then
-    echo "Log.txt lacks: $line"
-    echo "$log"
-    exit 1
-  fi
-done
-echo "Log.txt complete"
+expect_log_lines "ソフトを終了する準備が整いました" "Alloc memory dump"

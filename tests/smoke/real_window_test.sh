@@ -2,6 +2,7 @@
 # Opens the library's window on a real X server (Xvfb) with the sdl backend, checks its title
 # and client size, closes it from outside and checks that the program ended in order.
 set -euo pipefail
+source "$(dirname "$0")/log_lines.sh"
 program=$1
 suppressions=$2
 work=$(mktemp -d)
@@ -37,12 +38,4 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   exit $status
 ' smoke "$program"
 
-log=$(iconv -f CP932 -t UTF-8 Log.txt)
-for line in "ウインドウを閉じようとしています" "ソフトを終了する準備が整いました" "Alloc memory dump"; do
-  if ! grep -q "$line" <<<"$log"; then
-    echo "Log.txt lacks: $line"
-    echo "$log"
-    exit 1
-  fi
-done
-echo "Log.txt complete"
+expect_log_lines "ウインドウを閉じようとしています" "ソフトを終了する準備が整いました" "Alloc memory dump"
